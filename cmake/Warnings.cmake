@@ -1,0 +1,19 @@
+# Project-wide compiler settings. Warnings are errors (CMAKE_COMPILE_WARNING_AS_ERROR).
+add_library(r10_options INTERFACE)
+target_compile_options(r10_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wcast-qual -Wformat=2 -Wimplicit-fallthrough -Wmissing-declarations)
+
+if(R10_SANITIZE)
+  set(r10_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(r10_options INTERFACE ${r10_sanitizers})
+  target_link_options(r10_options INTERFACE ${r10_sanitizers})
+endif()
+
+if(WIN32)
+  # The DLL and every test executable carry their runtime inside: the host
+  # machine has no MinGW runtime DLLs.
+  target_compile_definitions(r10_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE
+                                                   _WIN32_WINNT=0x0601)
+  target_link_options(r10_options INTERFACE -static -static-libgcc -static-libstdc++)
+endif()

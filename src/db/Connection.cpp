@@ -1,0 +1,65 @@
+#include "db/Connection.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+
+namespace r10::db {
+
+std::vector<ConnectionParams::Item>::const_iterator ConnectionParams::Find(
+    std::string_view name) const {
+  return std::find_if(items_.begin(), items_.end(),
+                      [&](const Item& item) { return platform::SameText(item.first, name); });
+}
+
+std::string ConnectionParams::Value(std::string_view name) const {
+  const auto found = Find(name);
+  return found == items_.end() ? std::string() : found->second;
+}
+
+bool ConnectionParams::Has(std::string_view name) const { return Find(name) != items_.end(); }
+
+bool ConnectionParams::Set(std::string_view name, std::string value) {
+  const auto found = Find(name);
+  if (found == items_.end()) {
+    items_.emplace_back(std::string(name), std::move(value));
+    return true;
+  }
+  auto& item = items_[static_cast<std::size_t>(found - items_.begin())];
+  if (item.second == value) return false;
+  item.second = std::move(value);
+  return true;
+}
+
+bool ConnectionParams::Remove(std::string_view name) {
+  const auto found = Find(name);
+  if (found == items_.end()) return false;
+  items_.erase(found);
+  return true;
+}
+
+void Connection::Store(std::string& field, std::string value) {
+  if (field == value) return;
+  Close();
+  field = std::move(value);
+}
+
+void Connection::SetDatabase(std::string value) { Store(database_, std::move(value)); }
+void Connection::SetUserName(std::string value) { Store(userName_, std::move(value)); }
+void Connection::SetPassword(std::string value) { Store(password_, std::move(value)); }
+
+void Connection::SetParam(std::string_view name, std::string value) {
+  if (params_.Value(name) == value && params_.Has(name)) return;
+  Close();
+  params_.Set(name, std::move(value));
+}
+
+void Connection::RemoveParam(std::string_view name) {
+  if (!params_.Has(name)) return;
+  Close();
+  params_.Remove(name);
+}
+
+void Connection::Close() { connected_ = false; }
+
+}  // namespace r10::db

@@ -1,0 +1,47 @@
+#include "library/ExportFailure.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/Text.h"
+#endif
+
+namespace r10::library {
+namespace {
+
+struct Failure {
+  std::string Utf8;
+#ifdef _WIN32
+  std::u16string Utf16;
+#endif
+};
+
+Failure& CurrentFailure() {
+  thread_local Failure failure;
+  return failure;
+}
+
+}  // namespace
+
+void ClearExportFailure() {
+  Failure& failure = CurrentFailure();
+  failure.Utf8.clear();
+#ifdef _WIN32
+  failure.Utf16.clear();
+#endif
+}
+
+const std::string& LastExportFailure() { return CurrentFailure().Utf8; }
+
+void ReportExportFailure(std::string message) {
+  Failure& failure = CurrentFailure();
+  failure.Utf8 = std::move(message);
+#ifdef _WIN32
+  failure.Utf16 = platform::Utf8ToUtf16(failure.Utf8);
+  const ULONG_PTR arguments[2] = {reinterpret_cast<ULONG_PTR>(failure.Utf16.c_str()),
+                                  static_cast<ULONG_PTR>(failure.Utf16.size())};
+  RaiseException(kExportFailureCode, EXCEPTION_NONCONTINUABLE, 2, arguments);
+#endif
+}
+
+}  // namespace r10::library

@@ -1,0 +1,120 @@
+#include "library/LibraryRuntime.h"
+
+#include "library/SettingsText.h"
+#include "platform/Error.h"
+#include "platform/ForeignText.h"
+#include "platform/Text.h"
+
+namespace r10::library {
+
+struct LibraryRuntime::LoadStep {
+  const char* Object;
+  void (*Create)(LibraryRuntime&);
+};
+
+struct LibraryRuntime::ExitStep {
+  const char* Object;
+  bool (*Release)(LibraryRuntime&);  // false when the reference was already cleared
+};
+
+namespace {
+
+// Clears the reference before the object is destroyed.
+template <class T>
+bool ReleaseReference(std::unique_ptr<T>& reference) {
+  const std::unique_ptr<T> object = std::move(reference);
+  return object != nullptr;
+}
+
+}  // namespace
+
+// Created on load, in this order; the data module first, since the forms bind
+// to its connection by name.
+const LibraryRuntime::LoadStep LibraryRuntime::kLoadSequence[] = {
+    {"Global_Library",
+     [](LibraryRuntime& r) { r.Global_Library = std::make_unique<session::TGlobal_Library>(); }},
+    {"ShortDateFormat", [](LibraryRuntime& r) { r.formatSettings_.ShortDateFormat = "dd/mm/yyyy"; }},
+};
+
+// Released by LibExit, in this order.
+const LibraryRuntime::ExitStep LibraryRuntime::kExitSequence[] = {
+    {"Global_Library", [](LibraryRuntime& r) { return ReleaseReference(r.Global_Library); }},
+};
+
+LibraryRuntime::LibraryRuntime(platform::FormatSettings& formatSettings)
+    : formatSettings_(formatSettings) {}
+
+LibraryRuntime::~LibraryRuntime() = default;
+
+void LibraryRuntime::Record(std::string_view action, std::string_view object) {
+  journal_.push_back(std::string(action) + " " + std::string(object));
+}
+
+void LibraryRuntime::Attach() {
+  fieldmaps::BuildFieldMaps(FieldMaps);
+  Record("create", "FieldMaps");
+  for (const LoadStep& step : kLoadSequence) {
+    step.Create(*this);
+    Record("create", step.Object);
+  }
+}
+
+void LibraryRuntime::Detach() {
+  if (!FieldMaps.MapaLoteAbate) return;
+  fieldmaps::ReleaseFieldMaps(FieldMaps);
+  Record("release", "FieldMaps");
+}
+
+LibraryState LibraryRuntime::State() const {
+  if (exited_) return LibraryState::Exited;
+  if (Global_Library && Global_Library->DBXConnection.Connected()) return LibraryState::Connected;
+  return LibraryState::Loaded;
+}
+
+void LibraryRuntime::RefuseAfterExit(std::string_view exportName) const {
+  if (exited_) {
+    throw Error("A biblioteca já foi finalizada por LibExit; a chamada a " +
+                std::string(exportName) + " foi recusada.");
+  }
+}
+
+void LibraryRuntime::DBSyncXE(const char* settings) {
+  RefuseAfterExit("DBSyncXE");
+  const auto ansi = platform::ReadForeignCString(settings, kSettingsTextLimit);
+  if (!ansi) {
+    throw Error("O texto de configuração da conexão não termina dentro de " +
+                std::to_string(kSettingsTextLimit) + " bytes legíveis.");
+  }
+  const TSettingsText text = TSettingsText::Parse(platform::AnsiToUtf8(*ansi));
+  db::Connection& connection = Global_Library->DBXConnection;
+  connection.SetDatabase(std::string(platform::Trim(text.Value(kSettingServerName))));
+  connection.SetUserName(std::string(platform::Trim(text.Value(kSettingUserName))));
+  connection.SetPassword(std::string(platform::Trim(text.Value(kSettingPassword))));
+  std::string company = text.Value(kSettingDefaultCompany);
+  if (company.empty()) {
+    connection.RemoveParam(kSettingDefaultCompany);
+  } else {
+    connection.SetParam(kSettingDefaultCompany, std::move(company));
+  }
+}
+
+void LibraryRuntime::SetEmpresa(double /*company*/) {
+  RefuseAfterExit("SetEmpresa");
+  throw Error("SetEmpresa: a sessão de banco de dados ainda não está disponível nesta versão.");
+}
+
+void LibraryRuntime::Ex_F_RMapaRegistroPHV10(bool /*modal*/) {
+  RefuseAfterExit("Ex_F_RMapaRegistroPHV10");
+  throw Error(
+      "Ex_F_RMapaRegistroPHV10: o formulário do relatório ainda não está disponível nesta "
+      "versão.");
+}
+
+void LibraryRuntime::LibExit() {
+  exited_ = true;
+  for (const ExitStep& step : kExitSequence) {
+    if (step.Release(*this)) Record("release", step.Object);
+  }
+}
+
+}  // namespace r10::library

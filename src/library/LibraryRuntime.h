@@ -1,0 +1,69 @@
+// The library's life from load to LibExit: the library-wide instances, the
+// load sequence that creates them, the calling order the host must keep, and
+// what each export does behind its binary stub.
+//
+// The instances are created in load order and released by LibExit in its own
+// order; nothing released is touched again, and every export after LibExit is
+// refused with an error.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fieldmaps/FieldMaps.h"
+#include "platform/FormatSettings.h"
+#include "session/GlobalLibrary.h"
+
+namespace r10::library {
+
+enum class LibraryState { Loaded, Connected, Exited };
+
+// Longest settings text read from the host, terminator excluded.
+inline constexpr std::size_t kSettingsTextLimit = 1 << 20;
+
+class LibraryRuntime {
+ public:
+  explicit LibraryRuntime(platform::FormatSettings& formatSettings);
+  LibraryRuntime(const LibraryRuntime&) = delete;
+  LibraryRuntime& operator=(const LibraryRuntime&) = delete;
+  ~LibraryRuntime();
+
+  // What process attach runs: unit initialisation (the field maps), then
+  // the load sequence.
+  void Attach();
+  // What process detach runs: unit finalisation (the field maps).
+  void Detach();
+
+  // The exports, with their arguments already decoded. `settings` is the
+  // host's NUL-terminated ANSI text and may be null.
+  void DBSyncXE(const char* settings);
+  void SetEmpresa(double company);
+  void Ex_F_RMapaRegistroPHV10(bool modal);
+  void LibExit();
+
+  LibraryState State() const;
+  // Each creation and release of a library-wide object, in order:
+  // "create Global_Library", "release Global_Library", ...
+  const std::vector<std::string>& Journal() const { return journal_; }
+
+  // Library-wide instances; a cleared reference was released.
+  std::unique_ptr<session::TGlobal_Library> Global_Library;
+  fieldmaps::TFieldMaps FieldMaps;
+
+ private:
+  struct LoadStep;
+  struct ExitStep;
+  static const LoadStep kLoadSequence[];
+  static const ExitStep kExitSequence[];
+
+  void RefuseAfterExit(std::string_view exportName) const;
+  void Record(std::string_view action, std::string_view object);
+
+  platform::FormatSettings& formatSettings_;
+  std::vector<std::string> journal_;
+  bool exited_ = false;
+};
+
+}  // namespace r10::library

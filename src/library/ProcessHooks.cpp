@@ -1,0 +1,43 @@
+// Process attach and detach: unit initialisation and the load sequence on
+// attach, unit finalisation on detach. A failing load makes the load fail.
+#include "library/ExportTargets.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
+  try {
+    if (reason == DLL_PROCESS_ATTACH) r10::library::targets::OnProcessAttach();
+    if (reason == DLL_PROCESS_DETACH) r10::library::targets::OnProcessDetach();
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
+}
+#else
+#include <cstdio>
+#include <exception>
+#include <cstdlib>
+
+namespace {
+
+__attribute__((constructor)) void OnLoad() {
+  try {
+    r10::library::targets::OnProcessAttach();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "r10: the library failed to load: %s\n", error.what());
+    std::abort();
+  }
+}
+
+__attribute__((destructor)) void OnUnload() {
+  try {
+    r10::library::targets::OnProcessDetach();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+#endif

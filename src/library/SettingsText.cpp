@@ -1,0 +1,34 @@
+#include "library/SettingsText.h"
+
+#include "platform/Text.h"
+
+namespace r10::library {
+
+TSettingsText TSettingsText::Parse(std::string_view text) {
+  TSettingsText settings;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      settings.lines_.emplace_back(text.substr(start));
+      break;
+    }
+    settings.lines_.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return settings;
+}
+
+std::string TSettingsText::Value(std::string_view name) const {
+  for (const std::string& line : lines_) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    if (platform::SameText(std::string_view(line).substr(0, equals), name)) {
+      return line.substr(equals + 1);
+    }
+  }
+  return {};
+}
+
+}  // namespace r10::library

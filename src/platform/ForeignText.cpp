@@ -1,0 +1,63 @@
+#include "platform/ForeignText.h"
+
+#include <cstdint>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace r10::platform {
+namespace {
+
+// How many bytes from `address` on can be read without a fault (0 when the
+// page itself cannot be read). Looks at one memory region or page.
+std::size_t ReadableFrom(const char* address) {
+#ifdef _WIN32
+  MEMORY_BASIC_INFORMATION info{};
+  if (VirtualQuery(address, &info, sizeof info) == 0) return 0;
+  constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  if (info.State != MEM_COMMIT || (info.Protect & kReadable) == 0 ||
+      (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0) {
+    return 0;
+  }
+  const auto* end = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+  return static_cast<std::size_t>(end - address);
+#else
+  // mincore fails with ENOMEM on an address that is not mapped. It cannot see
+  // PROT_NONE mappings, which a caller's text never lives in.
+  static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto value = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t page = value & ~(pageSize - 1);
+  unsigned char resident = 0;
+  if (mincore(reinterpret_cast<void*>(page), pageSize, &resident) != 0 && errno == ENOMEM) {
+    return 0;
+  }
+  return static_cast<std::size_t>(page + pageSize - value);
+#endif
+}
+
+}  // namespace
+
+std::optional<std::string_view> ReadForeignCString(const char* text, std::size_t limit) {
+  if (text == nullptr) return std::string_view{};
+  std::size_t length = 0;
+  while (length < limit) {
+    const std::size_t readable = ReadableFrom(text + length);
+    if (readable == 0) return std::nullopt;
+    const std::size_t chunk = readable < limit - length ? readable : limit - length;
+    if (const void* nul = std::memchr(text + length, '\0', chunk)) {
+      return std::string_view(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+    }
+    length += chunk;
+  }
+  return std::nullopt;
+}
+
+}  // namespace r10::platform
