@@ -17,7 +17,9 @@ std::string ConnectionParams::Value(std::string_view name) const {
   return found == items_.end() ? std::string() : found->second;
 }
 
-bool ConnectionParams::Has(std::string_view name) const { return Find(name) != items_.end(); }
+bool ConnectionParams::Has(std::string_view name) const {
+  return Find(name) != items_.end();
+}
 
 bool ConnectionParams::Set(std::string_view name, std::string value) {
   const auto found = Find(name);
@@ -44,9 +46,15 @@ void Connection::Store(std::string& field, std::string value) {
   field = std::move(value);
 }
 
-void Connection::SetDatabase(std::string value) { Store(database_, std::move(value)); }
-void Connection::SetUserName(std::string value) { Store(userName_, std::move(value)); }
-void Connection::SetPassword(std::string value) { Store(password_, std::move(value)); }
+void Connection::SetDatabase(std::string value) {
+  Store(database_, std::move(value));
+}
+void Connection::SetUserName(std::string value) {
+  Store(userName_, std::move(value));
+}
+void Connection::SetPassword(std::string value) {
+  Store(password_, std::move(value));
+}
 
 void Connection::SetParam(std::string_view name, std::string value) {
   if (params_.Value(name) == value && params_.Has(name)) return;
@@ -60,6 +68,8 @@ void Connection::RemoveParam(std::string_view name) {
   params_.Remove(name);
 }
 
-void Connection::Close() { connected_ = false; }
+void Connection::Close() {
+  connected_ = false;
+}
 
 }  // namespace r10::db

@@ -137,9 +137,10 @@ std::unique_ptr<TFieldMap> Build(const Row (&rows)[N]) {
 
 // The maps in building and releasing order.
 std::array<std::unique_ptr<TFieldMap>*, 8> InOrder(TFieldMaps& maps) {
-  return {&maps.MapaLoteAbate,         &maps.MapaNotaFiscalProdutor, &maps.MapaClassificacaoCarcaca,
-          &maps.MapaPesagemCarcacaLote, &maps.MapaPesagemCarcaca,     &maps.MapaCarcacaLote,
-          &maps.MapaVinculoFornecedor,  &maps.MapaLadoCarcaca};
+  return {
+      &maps.MapaLoteAbate,          &maps.MapaNotaFiscalProdutor, &maps.MapaClassificacaoCarcaca,
+      &maps.MapaPesagemCarcacaLote, &maps.MapaPesagemCarcaca,     &maps.MapaCarcacaLote,
+      &maps.MapaVinculoFornecedor,  &maps.MapaLadoCarcaca};
 }
 
 }  // namespace
@@ -156,7 +157,8 @@ void TFieldMap::Add(std::string key, std::unique_ptr<TDeDadosParaJSON> object) {
 
 void TFieldMap::Release() {
   // Destroying an entry cannot fail, so one entry never stops the others.
-  for (Entry& entry : entries_) entry.Object.reset();
+  for (Entry& entry : entries_)
+    entry.Object.reset();
   entries_.clear();
 }
 

@@ -31,7 +31,9 @@ void ClearExportFailure() {
 #endif
 }
 
-const std::string& LastExportFailure() { return CurrentFailure().Utf8; }
+const std::string& LastExportFailure() {
+  return CurrentFailure().Utf8;
+}
 
 void ReportExportFailure(std::string message) {
   Failure& failure = CurrentFailure();

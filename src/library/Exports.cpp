@@ -9,7 +9,9 @@ namespace targets = r10::library::targets;
 
 namespace {
 
-bool IsModal(std::uint32_t flag) { return (flag & 0xFF) != 0; }
+bool IsModal(std::uint32_t flag) {
+  return (flag & 0xFF) != 0;
+}
 
 }  // namespace
 

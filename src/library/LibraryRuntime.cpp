@@ -33,7 +33,8 @@ bool ReleaseReference(std::unique_ptr<T>& reference) {
 const LibraryRuntime::LoadStep LibraryRuntime::kLoadSequence[] = {
     {"Global_Library",
      [](LibraryRuntime& r) { r.Global_Library = std::make_unique<session::TGlobal_Library>(); }},
-    {"ShortDateFormat", [](LibraryRuntime& r) { r.formatSettings_.ShortDateFormat = "dd/mm/yyyy"; }},
+    {"ShortDateFormat",
+     [](LibraryRuntime& r) { r.formatSettings_.ShortDateFormat = "dd/mm/yyyy"; }},
 };
 
 // Released by LibExit, in this order.

@@ -18,8 +18,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*re
 }
 #else
 #include <cstdio>
-#include <exception>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 

@@ -12,7 +12,9 @@ namespace {
 // Days from 0001-01-01 (day 1) to 1899-12-30.
 constexpr long kEpochOffset = 693594;
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -21,7 +23,8 @@ int DaysInMonth(int year, int month) {
 
 long DayNumber(int year, int month, int day) {
   long days = day;
-  for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
+  for (int m = 1; m < month; ++m)
+    days += DaysInMonth(year, m);
   const long y = year - 1;
   return days + y * 365 + y / 4 - y / 100 + y / 400;
 }
@@ -37,13 +40,11 @@ std::string TwoDigits(int value) {
 TDateTime EncodeDateTime(const DateParts& p) {
   if (p.Year < 1 || p.Year > 9999 || p.Month < 1 || p.Month > 12 || p.Day < 1 ||
       p.Day > DaysInMonth(p.Year, p.Month) || p.Hour < 0 || p.Hour > 23 || p.Minute < 0 ||
-      p.Minute > 59 || p.Second < 0 || p.Second > 59 || p.Millisecond < 0 ||
-      p.Millisecond > 999) {
+      p.Minute > 59 || p.Second < 0 || p.Second > 59 || p.Millisecond < 0 || p.Millisecond > 999) {
     throw Error("Data ou hora inválida.");
   }
-  const double time = (p.Hour * 3600000.0 + p.Minute * 60000.0 + p.Second * 1000.0 +
-                       p.Millisecond) /
-                      86400000.0;
+  const double time =
+      (p.Hour * 3600000.0 + p.Minute * 60000.0 + p.Second * 1000.0 + p.Millisecond) / 86400000.0;
   const double days = static_cast<double>(DayNumber(p.Year, p.Month, p.Day) - kEpochOffset);
   // Before the epoch the fraction still counts forward within the day.
   return days >= 0 ? days + time : days - time;
@@ -68,9 +69,11 @@ DateParts DecodeDateTime(TDateTime value) {
   const long cycles = (day - 1) / 146097;
   year += static_cast<int>(cycles * 400);
   day -= cycles * 146097;
-  while (day > (IsLeap(year) ? 366 : 365)) day -= IsLeap(year++) ? 366 : 365;
+  while (day > (IsLeap(year) ? 366 : 365))
+    day -= IsLeap(year++) ? 366 : 365;
   int month = 1;
-  while (day > DaysInMonth(year, month)) day -= DaysInMonth(year, month++);
+  while (day > DaysInMonth(year, month))
+    day -= DaysInMonth(year, month++);
   parts.Year = year;
   parts.Month = month;
   parts.Day = static_cast<int>(day);
@@ -89,7 +92,8 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value,
   std::size_t i = 0;
   const auto runOf = [&](char letter) {
     std::size_t n = 0;
-    while (i + n < pattern.size() && (pattern[i + n] | 0x20) == letter) ++n;
+    while (i + n < pattern.size() && (pattern[i + n] | 0x20) == letter)
+      ++n;
     return n;
   };
   while (i < pattern.size()) {

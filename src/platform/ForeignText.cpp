@@ -6,10 +6,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <sys/mman.h>
 #endif
 
 namespace r10::platform {

@@ -14,8 +14,8 @@ void ReadLocale(LCTYPE item, std::string& target) {
   wchar_t buffer[16] = {};
   const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, item, buffer, 16);
   if (length > 1) {
-    target = Utf16ToUtf8(
-        std::u16string_view(reinterpret_cast<const char16_t*>(buffer), static_cast<std::size_t>(length - 1)));
+    target = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer),
+                                             static_cast<std::size_t>(length - 1)));
   }
 }
 #endif

@@ -5,6 +5,8 @@ namespace r10::session {
 TGlobal_Library::TGlobal_Library() = default;
 
 // Releasing the data module closes its connection.
-TGlobal_Library::~TGlobal_Library() { DBXConnection.Close(); }
+TGlobal_Library::~TGlobal_Library() {
+  DBXConnection.Close();
+}
 
 }  // namespace r10::session

@@ -26,7 +26,9 @@ SehFrame* ReadSehHead() {
   return head;
 }
 
-void WriteSehHead(SehFrame* head) { asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory"); }
+void WriteSehHead(SehFrame* head) {
+  asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory");
+}
 
 void Capture(const EXCEPTION_RECORD& record, CallOutcome& outcome) {
   outcome.Raised = true;
@@ -97,8 +99,8 @@ __attribute__((noinline)) std::int32_t InvokeStdcallDouble(FARPROC fn, double va
       "subl %%edi, %%eax\n\t"
       "movl %%edi, %%esp\n\t"
       : "=a"(delta), "+c"(low), "=d"(scratch)
-      : "S"(fn), "b"(halves[1]), [eax] "i"(kGarbageEax), [edx] "i"(kGarbageEdx),
-        [ecx] "i"(kGarbageEcx)
+      : "S"(fn),
+        "b"(halves[1]), [eax] "i"(kGarbageEax), [edx] "i"(kGarbageEdx), [ecx] "i"(kGarbageEcx)
       : "edi", "memory", "cc");
   return static_cast<std::int32_t>(delta);
 }
@@ -114,8 +116,7 @@ void RunRegisterCall(void* context) {
   call->Outcome->StackDelta = InvokeRegisters(call->Fn, call->Eax, call->Edx, call->Ecx);
 }
 
-CallOutcome CallWithRegisters(FARPROC fn, std::uint32_t eax, std::uint32_t edx,
-                              std::uint32_t ecx) {
+CallOutcome CallWithRegisters(FARPROC fn, std::uint32_t eax, std::uint32_t edx, std::uint32_t ecx) {
   CallOutcome outcome;
   RegisterCall call{fn, eax, edx, ecx, &outcome};
   RunGuarded(&RunRegisterCall, &call, outcome);
@@ -158,10 +159,12 @@ std::vector<std::string> ExportedNames(HMODULE module) {
   const auto* base = reinterpret_cast<const unsigned char*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const IMAGE_DATA_DIRECTORY& entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   std::vector<std::string> names;
   if (entry.Size == 0) return names;
-  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
   const auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
     names.emplace_back(reinterpret_cast<const char*>(base + nameRvas[i]));
@@ -176,7 +179,8 @@ std::string Describe(const CallOutcome& outcome) {
                   static_cast<long>(outcome.StackDelta.value_or(0)));
     return buffer;
   }
-  std::snprintf(buffer, sizeof buffer, "raised 0x%08lX", static_cast<unsigned long>(outcome.ExceptionCode));
+  std::snprintf(buffer, sizeof buffer, "raised 0x%08lX",
+                static_cast<unsigned long>(outcome.ExceptionCode));
   std::string text = buffer;
   if (!outcome.Message.empty()) text += ": " + platform::Utf16ToUtf8(outcome.Message);
   return text;

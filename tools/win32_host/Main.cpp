@@ -47,8 +47,8 @@ FARPROC Export(HMODULE module, const char* name) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: r10host DLL [exports] [dbsync TEXT] [empresa CODE] [report EDX] [exit]...\n");
+  std::fprintf(
+      stderr, "usage: r10host DLL [exports] [dbsync TEXT] [empresa CODE] [report EDX] [exit]...\n");
   return 2;
 }
 
@@ -72,16 +72,18 @@ int main(int argc, char** argv) {
     const std::string command = argv[i];
     const bool hasArgument = i + 1 < argc;
     if (command == "exports") {
-      for (const std::string& name : r10::host::ExportedNames(module)) std::printf("export %s\n", name.c_str());
+      for (const std::string& name : r10::host::ExportedNames(module))
+        std::printf("export %s\n", name.c_str());
     } else if (command == "dbsync" && hasArgument) {
       const std::string text = Unescape(argv[++i]);
       report("DBSyncXE", r10::host::CallDBSyncXE(Export(module, "DBSyncXE"), text.c_str()));
     } else if (command == "empresa" && hasArgument) {
-      report("SetEmpresa", r10::host::CallSetEmpresa(Export(module, "SetEmpresa"), std::atof(argv[++i])));
+      report("SetEmpresa",
+             r10::host::CallSetEmpresa(Export(module, "SetEmpresa"), std::atof(argv[++i])));
     } else if (command == "report" && hasArgument) {
       const auto edx = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 0));
-      report("Ex_F_RMapaRegistroPHV10",
-             r10::host::CallEx_F_RMapaRegistroPHV10(Export(module, "Ex_F_RMapaRegistroPHV10"), edx));
+      report("Ex_F_RMapaRegistroPHV10", r10::host::CallEx_F_RMapaRegistroPHV10(
+                                            Export(module, "Ex_F_RMapaRegistroPHV10"), edx));
     } else if (command == "exit") {
       report("LibExit", r10::host::CallLibExit(Export(module, "LibExit")));
       exited = true;
