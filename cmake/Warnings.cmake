@@ -2,7 +2,10 @@
 add_library(r10_options INTERFACE)
 target_compile_options(r10_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-  -Wcast-qual -Wformat=2 -Wimplicit-fallthrough -Wmissing-declarations)
+  -Wcast-qual -Wformat=2 -Wimplicit-fallthrough -Wmissing-declarations
+  # GCC 12 reports overlapping copies inside std::string at -O3 that cannot
+  # happen (its bug 105329).
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
 if(R10_SANITIZE)
   set(r10_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

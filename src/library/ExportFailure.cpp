@@ -16,8 +16,12 @@ struct Failure {
 #endif
 };
 
+// The host calls every export on its user-interface thread. A thread_local
+// with a destructor would pin the DLL in memory (MinGW's runtime refuses to
+// unload a module with pending thread-exit destructors), so FreeLibrary after
+// LibExit could never unload it.
 Failure& CurrentFailure() {
-  thread_local Failure failure;
+  static Failure failure;
   return failure;
 }
 

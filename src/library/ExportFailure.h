@@ -5,7 +5,7 @@
 //   code            kExportFailureCode (0xE0523130)
 //   parameter 0     pointer to the message, NUL-terminated UTF-16
 //   parameter 1     the message's length in UTF-16 code units, NUL excluded
-// The message stays valid until the next export call on the same thread fails.
+// The message stays valid until the next export call.
 //
 // Linux: the export returns normally and R10LastError gives the message.
 #pragma once

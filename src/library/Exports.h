@@ -30,8 +30,8 @@ R10_EXPORT R10_REGISTER_CALL void Ex_F_RMapaRegistroPHV10(std::uint32_t eax, std
 R10_EXPORT void DBSyncXE(const char* settings);
 // Only the low byte of `modal` counts, as in the DLL.
 R10_EXPORT void Ex_F_RMapaRegistroPHV10(std::uint32_t modal);
-// The UTF-8 message of the last failed export on this thread, or null when
-// the last call succeeded. Valid until the next export call.
+// The UTF-8 message of the last export call if it failed, or null when it
+// succeeded. Valid until the next export call.
 R10_EXPORT const char* R10LastError();
 #endif
 

@@ -81,7 +81,7 @@ void LibraryRuntime::RefuseAfterExit(std::string_view exportName) const {
 
 void LibraryRuntime::DBSyncXE(const char* settings) {
   RefuseAfterExit("DBSyncXE");
-  const auto ansi = platform::ReadForeignCString(settings, kSettingsTextLimit);
+  const auto ansi = platform::ReadForeignCString(settings, kSettingsTextLimit + 1);
   if (!ansi) {
     throw Error("O texto de configuração da conexão não termina dentro de " +
                 std::to_string(kSettingsTextLimit) + " bytes legíveis.");

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/Text.h"
+
+namespace r10::platform {
+namespace {
+
+TEST(Cp1252Test, BytesBecomeTheirCharacters) {
+  const struct {
+    std::string Ansi;
+    std::string Utf8;
+  } cases[] = {
+      {"Meias Carca\xE7"
+       "as",
+       "Meias Carcaças"},
+      {"Situa\xE7\xE3o", "Situação"},
+      {"\x80 \x8A\x9F", "€ ŠŸ"},
+      {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+      // Bytes 1252 leaves undefined keep their value as C1 controls.
+      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cp1252ToUtf8(c.Ansi), c.Utf8);
+    EXPECT_EQ(Utf8ToCp1252(c.Utf8), c.Ansi);
+  }
+}
+
+TEST(Cp1252Test, CharactersOutsideTheCodePageAndBrokenUtf8BecomeQuestionMarks) {
+  EXPECT_EQ(Utf8ToCp1252("a\xE4\xB8\xAD"
+                         "b"),
+            "a?b");                           // U+4E2D
+  EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");     // truncated sequence
+  EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "??");  // overlong '/'
+}
+
+TEST(Utf16Test, RoundTripsIncludingSurrogatePairs) {
+  const std::string text = "pH ação \xF0\x9F\x90\x84";  // U+1F404
+  const std::u16string wide = Utf8ToUtf16(text);
+  EXPECT_EQ(wide, u"pH ação \U0001F404");
+  EXPECT_EQ(Utf16ToUtf8(wide), text);
+}
+
+TEST(Utf16Test, InvalidInputBecomesReplacementCharacters) {
+  EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                        "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBF\xBDx");
+}
+
+TEST(SameTextTest, IgnoresCaseOfAsciiAndLatinLetters) {
+  const struct {
+    const char* A;
+    const char* B;
+    bool Same;
+  } cases[] = {
+      {"SERVER NAME", "server name", true},
+      {"Server Name", "SERVER NAME", true},
+      {"SERVER NAME ", "SERVER NAME", false},
+      {"SERVERNAME", "SERVER NAME", false},
+      {"AÇÃO", "ação", true},
+      {"", "", true},
+      {"a", "", false},
+      {"×", "÷", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SameText(c.A, c.B), c.Same) << c.A << " / " << c.B;
+}
+
+TEST(UpperCaseTest, RaisesAsciiAndLatinLetters) {
+  EXPECT_EQ(UpperCase("lote açúcar ÿ÷"), "LOTE AÇÚCAR ÿ÷");
+}
+
+TEST(TrimTest, RemovesBlanksAndControlCharactersAtBothEnds) {
+  EXPECT_EQ(Trim(" \t\r\n\x01segredo \x1F"), "segredo");
+  EXPECT_EQ(Trim("a b"), "a b");
+  EXPECT_EQ(Trim(" \x02 "), "");
+  EXPECT_EQ(Trim("\xC2\xA0x"), "\xC2\xA0x");  // no-break space is not a control character
+}
+
+}  // namespace
+}  // namespace r10::platform
