@@ -17,13 +17,14 @@ platform::TDateTime FixedNow() {
 std::shared_ptr<sqlite::SqliteDriver> MakePlantDriver() {
   auto driver = std::make_shared<sqlite::SqliteDriver>();
   driver->SetClock(FixedNow);
-  driver->SetRoleCheck([](Session&, const std::string& role, const std::string* password) {
-    if (role != "KARVO_USER")
-      throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
-    if (!password || *password != "ROLEPASSWORD2024ABCDEFGHIJKLMN") {
-      throw Error("ORA-01979: missing or invalid password for role '" + role + "'");
-    }
-  });
+  driver->SetRoleCheck(
+      [](sqlite::SqliteConnection&, const std::string& role, const std::string* password) {
+        if (role != "KARVO_USER")
+          throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
+        if (!password || *password != "ROLEPASSWORD2024ABCDEFGHIJKLMN") {
+          throw Error("ORA-01979: missing or invalid password for role '" + role + "'");
+        }
+      });
   driver->RegisterProcedure("KARVO.SET_NLS_PARAMETERS",
                             [](Session& s, const std::vector<Variant>&) {
                               s.NlsDateFormat = "DD/MM/YYYY";

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "db/Variant.h"
 #include "db/sqlite/OracleFormat.h"
 #include "platform/DateTime.h"
+
+struct sqlite3;
 
 namespace r10::db::sqlite {
 
@@ -23,6 +26,14 @@ struct Session {
   std::map<std::string, Variant> Values;
   // SYSDATE: one value for the whole of a statement's run.
   platform::TDateTime Now = 0;
+  // The session's own SQLite connection, for server routines that read
+  // tables, and whatever the registered server keeps per session (released
+  // with the session).
+  sqlite3* Database = nullptr;
+  std::shared_ptr<void> ServerState;
+  // The server's own message for the access it refused last, if any: what
+  // a statement that SQLite's authorizer stopped reports.
+  std::string Refusal;
 };
 
 }  // namespace r10::db::sqlite

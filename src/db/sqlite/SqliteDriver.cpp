@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
+#include <utility>
 
 #include "db/sqlite/OracleFunctions.h"
 #include "platform/Error.h"
@@ -287,6 +288,7 @@ void SqliteDriver::SetClock(Clock clock) {
 
 std::unique_ptr<DriverConnection> SqliteDriver::Connect(const ConnectSettings& settings) {
   auto connection = std::make_unique<SqliteConnection>(registry_, settings);
+  if (registry_->Login) registry_->Login(*connection, settings.UserName, settings.Password);
   if (registry_->Hook) registry_->Hook(*connection);
   return connection;
 }
@@ -296,15 +298,16 @@ std::unique_ptr<DriverConnection> SqliteDriver::Connect(const ConnectSettings& s
 SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> registry,
                                    const ConnectSettings& settings)
     : registry_(std::move(registry)) {
-  if (registry_->Login) registry_->Login(settings.UserName, settings.Password);
   const std::string file = settings.Database.empty() ? ":memory:" : settings.Database;
-  const int rc = sqlite3_open_v2(
-      file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  // A database file that does not exist is an unknown identifier, never a
+  // new empty database.
+  const int create = file == ":memory:" ? SQLITE_OPEN_CREATE : 0;
+  const int rc = sqlite3_open_v2(file.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw Error("ORA-12154: " + message + " (" + file + ")");
+    throw Error("ORA-12154: TNS:could not resolve the connect identifier specified (" + file + ")");
   }
   // A double-quoted name that matches nothing must stay an error, never
   // become a string.
@@ -312,6 +315,7 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db_, 5000);
   session_.User = platform::UpperCase(settings.UserName);
+  session_.Database = db_;
   RegisterOracleFunctions(db_, &session_);
   for (const auto& [name, function] : registry_->Functions) {
     auto binding = std::make_unique<FunctionBinding>();
@@ -386,9 +390,13 @@ SqliteConnection::Prepared& SqliteConnection::Prepare(std::string_view sql) {
   prepared->Tr = Translate(sql, *this);
   auto compile = [&](const std::string& text) {
     sqlite3_stmt* statement = nullptr;
+    session_.Refusal.clear();
     if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
                            SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
       sqlite3_finalize(statement);
+      if (sqlite3_errcode(db_) == SQLITE_AUTH && !session_.Refusal.empty()) {
+        throw Error(std::exchange(session_.Refusal, {}));
+      }
       Raise(db_);
     }
     return statement;
@@ -529,7 +537,7 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
       if (!registry_->Role) {
         throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
       }
-      registry_->Role(session_, role,
+      registry_->Role(*this, role,
                       prepared.Tr.RoleHasPassword ? &prepared.Tr.RolePassword : nullptr);
       session_.Roles = {role};
       return 0;

@@ -29,9 +29,11 @@ using ScalarFunction = std::function<Variant(Session&, const std::vector<Variant
 // A procedure callable from an anonymous block BEGIN name(args); END;
 using Procedure = std::function<void(Session&, const std::vector<Variant>&)>;
 // Raises r10::Error with the database's message to refuse.
-using LoginCheck = std::function<void(const std::string& user, const std::string& password)>;
+// Runs once the database is open, before anything else uses the connection.
+using LoginCheck =
+    std::function<void(SqliteConnection&, const std::string& user, const std::string& password)>;
 using RoleCheck =
-    std::function<void(Session&, const std::string& role, const std::string* password)>;
+    std::function<void(SqliteConnection&, const std::string& role, const std::string* password)>;
 using ConnectionHook = std::function<void(SqliteConnection&)>;
 using Clock = std::function<platform::TDateTime()>;
 
