@@ -3,7 +3,10 @@
 #include "library/SettingsText.h"
 #include "platform/Error.h"
 #include "platform/ForeignText.h"
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
+#include "session/Databases.h"
+#include "session/ServerRoutines.h"
 
 namespace r10::library {
 
@@ -43,7 +46,9 @@ const LibraryRuntime::ExitStep LibraryRuntime::kExitSequence[] = {
 };
 
 LibraryRuntime::LibraryRuntime(platform::FormatSettings& formatSettings)
-    : formatSettings_(formatSettings) {}
+    : formatSettings_(formatSettings),
+      localClock_(&platform::SystemClock()),
+      warning_(platform::ShowWarning) {}
 
 LibraryRuntime::~LibraryRuntime() = default;
 
@@ -97,18 +102,34 @@ void LibraryRuntime::DBSyncXE(const char* settings) {
   } else {
     connection.SetParam(kSettingDefaultCompany, std::move(company));
   }
+  // Unchanged settings leave an open session as it is.
+  connection.SetDriver(session::DriverForServerName(connection.Database()));
+  connection.Open();
 }
 
-void LibraryRuntime::SetEmpresa(double /*company*/) {
+void LibraryRuntime::SetEmpresa(double company) {
   RefuseAfterExit("SetEmpresa");
-  throw Error("SetEmpresa: a sessão de banco de dados ainda não está disponível nesta versão.");
+  Global_Library->SetEmpresa(company);
 }
 
-void LibraryRuntime::Ex_F_RMapaRegistroPHV10(bool /*modal*/) {
+void LibraryRuntime::Ex_F_RMapaRegistroPHV10(bool modal) {
   RefuseAfterExit("Ex_F_RMapaRegistroPHV10");
-  throw Error(
-      "Ex_F_RMapaRegistroPHV10: o formulário do relatório ainda não está disponível nesta "
-      "versão.");
+  if (!reportFormFactory_) {
+    throw Error(
+        "Ex_F_RMapaRegistroPHV10: o formulário do relatório ainda não está disponível nesta "
+        "versão.");
+  }
+  reportForms_.push_back(reportFormFactory_());
+  TReportFormHandle* form = reportForms_.back().get();
+  F_RMapaRegistroPHV10 = form;
+  const ExecutaRelatorioServices services{
+      [this] { return session::DataHoraServidor(Global_Library->DBXConnection); }, localClock_,
+      warning_};
+  if (ExecutaRelatorio(*form, modal, services)) {
+    // Nothing may reach a released form through the library's reference.
+    F_RMapaRegistroPHV10 = nullptr;
+    std::erase_if(reportForms_, [form](const auto& owned) { return owned.get() == form; });
+  }
 }
 
 void LibraryRuntime::LibExit() {

@@ -7,12 +7,14 @@
 // refused with an error.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fieldmaps/FieldMaps.h"
+#include "library/ExecutaRelatorio.h"
 #include "platform/FormatSettings.h"
 #include "session/GlobalLibrary.h"
 
@@ -43,6 +45,17 @@ class LibraryRuntime {
   void Ex_F_RMapaRegistroPHV10(bool modal);
   void LibExit();
 
+  // How Ex_F_RMapaRegistroPHV10 makes its report form; until one is set the
+  // export refuses with an error.
+  using ReportFormFactory = std::function<std::unique_ptr<TReportFormHandle>()>;
+  void SetReportFormFactory(ReportFormFactory factory) { reportFormFactory_ = std::move(factory); }
+  // The clocks and the warning box of ExecutaRelatorio (the server clock is
+  // always the data module's connection).
+  void SetLocalClock(const platform::Clock& clock) { localClock_ = &clock; }
+  void SetWarning(std::function<void(const std::string&)> warning) {
+    warning_ = std::move(warning);
+  }
+
   LibraryState State() const;
   // Each creation and release of a library-wide object, in order:
   // "create Global_Library", "release Global_Library", ...
@@ -51,6 +64,10 @@ class LibraryRuntime {
   // Library-wide instances; a cleared reference was released.
   std::unique_ptr<session::TGlobal_Library> Global_Library;
   fieldmaps::TFieldMaps FieldMaps;
+  // The newest report form; non-modal forms stay alive until unload, a modal
+  // one is released when its run ends (and this reference cleared).
+  TReportFormHandle* F_RMapaRegistroPHV10 = nullptr;
+  std::size_t ReportFormCount() const { return reportForms_.size(); }
 
  private:
   struct LoadStep;
@@ -62,6 +79,10 @@ class LibraryRuntime {
   void Record(std::string_view action, std::string_view object);
 
   platform::FormatSettings& formatSettings_;
+  ReportFormFactory reportFormFactory_;
+  const platform::Clock* localClock_;
+  std::function<void(const std::string&)> warning_;
+  std::vector<std::unique_ptr<TReportFormHandle>> reportForms_;
   std::vector<std::string> journal_;
   bool exited_ = false;
 };

@@ -1,5 +1,9 @@
 #include "platform/ConfigFile.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

@@ -1,24 +1,75 @@
 #include "session/GlobalLibrary.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "db/Query.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/HostPaths.h"
+#include "platform/NumberText.h"
 #include "platform/Text.h"
+#include "session/Configuration.h"
 
 namespace r10::session {
 
+namespace {
+
+// The role's password goes into the statement's text (a role cannot take a
+// bound value), so it may hold nothing that could change the statement.
+void CheckRolePassword(const std::string& password) {
+  const bool plain = !password.empty() && std::all_of(password.begin(), password.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+  if (!plain) {
+    throw Error(std::string("A senha configurada para o papel KARVO_USER (") +
+                kRolePasswordSetting + ") deve ter apenas letras e dígitos.");
+  }
+}
+
+}  // namespace
+
 TGlobal_LibraryServices TGlobal_LibraryServices::System() {
   return {&platform::SystemClock(), &platform::LibraryFormatSettings(),
-          platform::HostExecutableDirectory()};
+          platform::HostExecutableDirectory(),
+          [] { return session::RolePassword(platform::LibraryDirectory()); }};
 }
 
 TGlobal_Library::TGlobal_Library() : TGlobal_Library(TGlobal_LibraryServices::System()) {}
 
 TGlobal_Library::TGlobal_Library(TGlobal_LibraryServices services)
-    : services_(std::move(services)) {}
+    : services_(std::move(services)) {
+  DBXConnection.SetMapRules(db::DecimalsToNativeMapRules());
+  DBXConnection.SetAfterConnect(
+      [this](db::Connection& sender) { DBXConnectionAfterConnect(sender); });
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& Sender) {
+  if (ePDVOFFLine()) return;
+  db::Query query(Sender);
+  const std::string password = services_.RolePassword();
+  CheckRolePassword(password);
+  query.SetSQL({kSetRole + password});
+  query.ExecSQL();
+  query.SetSQL({kSetNlsParameters});
+  query.ExecSQL();
+  double company = 0;
+  if (!platform::TextToFloat(Sender.Params().Value(kDefaultCompany), *services_.FormatSettings,
+                             company)) {
+    company = 0;
+  }
+  query.SetSQL({kSetEmpresa});
+  query.ParamByName("empresa").SetAsFloat(company);
+  query.ExecSQL();
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa) {
+  db::Query query(DBXConnection);
+  query.SetSQL({kSetEmpresa});
+  query.ParamByName("empresa").SetAsFloat(codigo_empresa);
+  query.ExecSQL();
+}
 
 // Releasing the data module closes its connection.
 TGlobal_Library::~TGlobal_Library() {

@@ -3,6 +3,7 @@
 // "Global_Library.DBXConnection", and of the daily text log.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,19 @@ struct TGlobal_LibraryServices {
   const platform::FormatSettings* FormatSettings = nullptr;
   // Folder of the host's executable, ending with a path separator.
   std::string HostFolder;
+  // The password of the role KARVO_USER, read when a session is set up.
+  std::function<std::string()> RolePassword;
 
   static TGlobal_LibraryServices System();
 };
+
+// Run on every connect, in this order (the role's statement ends with the
+// configured password).
+inline constexpr const char* kSetRole = "SET ROLE KARVO_USER IDENTIFIED BY ";
+inline constexpr const char* kSetNlsParameters = "BEGIN KARVO.SET_NLS_PARAMETERS; END;";
+inline constexpr const char* kSetEmpresa = "BEGIN KARVO.PKG_KARVO.SET_EMPRESA(:empresa); END;";
+
+inline constexpr const char* kDefaultCompany = "DEFAULT COMPANY";
 
 class TGlobal_Library {
  public:
@@ -33,6 +44,14 @@ class TGlobal_Library {
   // Offline point-of-sale mode; nothing in this library sets it.
   bool ePDVOFFLine() const { return FePDVOFFLine; }
   void SetePDVOFFLine(bool value) { FePDVOFFLine = value; }
+
+  // Prepares each new session of DBXConnection: the role, the language
+  // settings, then the company of "DEFAULT COMPANY" (0 when empty or not a
+  // number). Stops at the first failing statement.
+  void DBXConnectionAfterConnect(db::Connection& Sender);
+
+  // Makes `codigo_empresa` the current company of the session.
+  void SetEmpresa(double codigo_empresa);
 
   // Appends one entry to the day's log in the folder "LogPDV" beside the host
   // executable: "<Nome>yymmdd.txt", or "Notificacoes_yymmdd.txt" without a

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "support/PlantFile.h"
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -46,8 +48,14 @@ class ExportsTest : public ::testing::Test {
 };
 
 TEST_F(ExportsTest, CallsFollowTheLibrarysLifeAndFailuresAreReadableAfterwards) {
-  dbSync_("SERVER NAME=plant.db\nUSER NAME=karvo\nPASSWORD=segredo");
-  EXPECT_EQ(lastError_(), nullptr);
+  const r10::test::PlantFile plant;
+  dbSync_(plant.Settings("DEFAULT COMPANY=1").c_str());
+  EXPECT_EQ(lastError_(), nullptr) << LastError();
+  setEmpresa_(2);
+  EXPECT_EQ(lastError_(), nullptr) << LastError();
+  dbSync_("SERVER NAME=missing.db\nUSER NAME=karvo\nPASSWORD=segredo");
+  EXPECT_THAT(LastError(), HasSubstr("ORA-12154"));
+  EXPECT_THAT(LastError(), ::testing::Not(HasSubstr("segredo")));
   libExit_();
   EXPECT_EQ(lastError_(), nullptr);
   libExit_();  // a second LibExit is harmless

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "db/Query.h"
 #include "library/LibraryRuntime.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "session/Databases.h"
+#include "support/FixedClock.h"
 #include "support/GuardedPage.h"
+#include "support/PlantFile.h"
 
 namespace r10::library {
 namespace {
@@ -25,6 +29,15 @@ class LibraryRuntimeTest : public ::testing::Test {
 
   const db::Connection& Connection() const { return runtime.Global_Library->DBXConnection; }
 
+  // Stores the settings; whether the session then opens does not matter here
+  // (the settings stay assigned when it does not).
+  void Store(const char* text) {
+    try {
+      runtime.DBSyncXE(text);
+    } catch (const Error&) {
+    }
+  }
+
   std::string ErrorOf(void (*call)(LibraryRuntime&)) {
     try {
       call(runtime);
@@ -34,7 +47,17 @@ class LibraryRuntimeTest : public ::testing::Test {
     return "(no error)";
   }
 
+  std::string Company() {
+    db::Query query(runtime.Global_Library->DBXConnection);
+    query.SetSQL({"SELECT KARVO.PKG_KARVO.GET_EMPRESA FROM DUAL"});
+    query.Open();
+    return query.Fields(0).AsString();
+  }
+
   platform::FormatSettings settings;
+  // What the report forms report; outlives the runtime, which releases the
+  // non-modal ones last.
+  std::vector<std::string> formEvents;
   LibraryRuntime runtime{settings};
 };
 
@@ -76,7 +99,7 @@ TEST_F(LibraryRuntimeTest, DBSyncXEStoresTheTrimmedConnectionSettings) {
       {"nothing", "", "", "", ""},
   };
   for (const auto& c : cases) {
-    runtime.DBSyncXE(c.Text);
+    Store(c.Text);
     EXPECT_EQ(Connection().Database(), c.Database) << c.Case;
     EXPECT_EQ(Connection().UserName(), c.UserName) << c.Case;
     EXPECT_EQ(Connection().Password(), c.Password) << c.Case;
@@ -97,15 +120,15 @@ TEST_F(LibraryRuntimeTest, DefaultCompanyIsStoredUnchangedOrRemovedWhenEmpty) {
       {"SERVER NAME=x", false, ""},  // absent from a later call: removed
   };
   for (const auto& c : cases) {
-    runtime.DBSyncXE(c.Text);
+    Store(c.Text);
     EXPECT_EQ(Connection().Params().Has("DEFAULT COMPANY"), c.Present) << c.Text;
     EXPECT_EQ(Connection().Params().Value("DEFAULT COMPANY"), c.Value) << c.Text;
   }
 }
 
 TEST_F(LibraryRuntimeTest, ANullSettingsPointerIsTheEmptyText) {
-  runtime.DBSyncXE("SERVER NAME=a\nUSER NAME=b\nPASSWORD=c\nDEFAULT COMPANY=1");
-  runtime.DBSyncXE(nullptr);
+  Store("SERVER NAME=a\nUSER NAME=b\nPASSWORD=c\nDEFAULT COMPANY=1");
+  Store(nullptr);
   EXPECT_EQ(Connection().Database(), "");
   EXPECT_EQ(Connection().UserName(), "");
   EXPECT_EQ(Connection().Password(), "");
@@ -113,7 +136,7 @@ TEST_F(LibraryRuntimeTest, ANullSettingsPointerIsTheEmptyText) {
 }
 
 TEST_F(LibraryRuntimeTest, AnUnterminatedSettingsTextIsRefusedAndChangesNothing) {
-  runtime.DBSyncXE("SERVER NAME=plant.db\nPASSWORD=keep");
+  Store("SERVER NAME=plant.db\nPASSWORD=keep");
   test::GuardedPage page;
   try {
     runtime.DBSyncXE(page.PlaceAtEnd("SERVER NAME=other\nPASSWORD=new", false));
@@ -128,11 +151,93 @@ TEST_F(LibraryRuntimeTest, AnUnterminatedSettingsTextIsRefusedAndChangesNothing)
 
 TEST_F(LibraryRuntimeTest, ASettingsTextOverTheLimitIsRefused) {
   std::string text = "PASSWORD=" + std::string(kSettingsTextLimit - 9, 'x');
-  runtime.DBSyncXE(text.c_str());
+  Store(text.c_str());
   EXPECT_EQ(Connection().Password().size(), kSettingsTextLimit - 9);
   text += 'y';
   EXPECT_THROW(runtime.DBSyncXE(text.c_str()), Error);
   EXPECT_EQ(Connection().Password().size(), kSettingsTextLimit - 9);
+}
+
+TEST_F(LibraryRuntimeTest, DBSyncXEOpensTheSessionOnAPlantDatabase) {
+  const test::PlantFile plant;
+  runtime.DBSyncXE(plant.Settings("DEFAULT COMPANY=1").c_str());
+  EXPECT_EQ(runtime.State(), LibraryState::Connected);
+  runtime.SetEmpresa(2);
+  EXPECT_EQ(Company(), "2");
+  // The same settings again change nothing: the session and its company stay.
+  runtime.DBSyncXE(plant.Settings("DEFAULT COMPANY=1").c_str());
+  EXPECT_EQ(Company(), "2");
+  // A differing value reconnects, and the set-up runs again.
+  runtime.DBSyncXE(plant.Settings("DEFAULT COMPANY=2").c_str());
+  EXPECT_EQ(Company(), "2");
+  runtime.DBSyncXE(plant.Settings("DEFAULT COMPANY=1").c_str());
+  EXPECT_EQ(Company(), "1");
+}
+
+TEST_F(LibraryRuntimeTest, RefusedSessionsKeepTheNewSettingsAndStayClosed) {
+  const test::PlantFile plant;
+  const struct {
+    std::string Database;
+    std::string Password;
+    const char* Error;
+  } cases[] = {
+      {plant.Path(), "errada-e-secreta", "ORA-01017"},
+      {"PLANTA_PRODUCAO", "x", "'PLANTA_PRODUCAO'"},
+      {plant.Path() + ".missing", "x", "ORA-12154"},
+  };
+  for (const auto& c : cases) {
+    runtime.DBSyncXE(plant.Settings().c_str());
+    const std::string text =
+        "SERVER NAME=" + c.Database + "\nUSER NAME=KARVO\nPASSWORD=" + c.Password;
+    try {
+      runtime.DBSyncXE(text.c_str());
+      FAIL() << text;
+    } catch (const Error& error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.Error));
+      EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("errada-e-secreta")));
+    }
+    EXPECT_EQ(runtime.State(), LibraryState::Loaded) << c.Error;
+    EXPECT_EQ(Connection().Database(), c.Database) << c.Error;
+    EXPECT_EQ(Connection().Password(), c.Password) << c.Error;
+  }
+}
+
+// A report form that records how it was shown.
+class RecordingForm : public TReportFormHandle {
+ public:
+  explicit RecordingForm(std::vector<std::string>& events) : events_(events) {}
+  ~RecordingForm() override { events_.push_back("released"); }
+  void Show() override { events_.push_back("show"); }
+  void ShowModal() override { events_.push_back("modal"); }
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+TEST_F(LibraryRuntimeTest, ReportFormsModalOnesReleasedNonModalOnesKept) {
+  const test::PlantFile plant;
+  const platform::TDateTime now = platform::EncodeDateTime({2024, 10, 7, 14, 5, 9});
+  session::SetEmbeddedServerClock([now] { return now; });
+  const test::FixedClock local(now + 0.5);  // far off: only a modal call cares
+  std::vector<std::string>& events = formEvents;
+  std::vector<std::string> warnings;
+  runtime.SetLocalClock(local);
+  runtime.SetWarning([&](const std::string& text) { warnings.push_back(text); });
+  runtime.SetReportFormFactory([&] { return std::make_unique<RecordingForm>(events); });
+  runtime.DBSyncXE(plant.Settings().c_str());
+
+  runtime.Ex_F_RMapaRegistroPHV10(false);
+  runtime.Ex_F_RMapaRegistroPHV10(false);
+  EXPECT_EQ(events, (std::vector<std::string>{"show", "show"}));
+  EXPECT_EQ(runtime.ReportFormCount(), 2u);
+  EXPECT_NE(runtime.F_RMapaRegistroPHV10, nullptr);
+
+  runtime.Ex_F_RMapaRegistroPHV10(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"show", "show", "released"}));
+  EXPECT_EQ(warnings, std::vector<std::string>{kClockWarning});
+  EXPECT_EQ(runtime.ReportFormCount(), 2u);
+  EXPECT_EQ(runtime.F_RMapaRegistroPHV10, nullptr);
+  session::SetEmbeddedServerClock([] { return platform::SystemClock().Now(); });
 }
 
 TEST_F(LibraryRuntimeTest, LibExitReleasesTheDataModuleAndRefusesEveryLaterCall) {

@@ -21,7 +21,7 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 class SaveLogTest : public ::testing::Test {
  protected:
-  SaveLogTest() : module({&clock, &settings, host.Text()}) {}
+  SaveLogTest() : module({&clock, &settings, host.Text(), {}}) {}
 
   std::filesystem::path LogFile(const char* name) const { return host.Path() / "LogPDV" / name; }
 

@@ -14,6 +14,7 @@
 #include "library/ExportFailure.h"
 #include "platform/Text.h"
 #include "support/GuardedPage.h"
+#include "support/PlantFile.h"
 
 namespace r10::host {
 namespace {
@@ -147,11 +148,24 @@ TEST(ProductTest, ExportsExactlyTheFourEntryPoints) {
 }
 
 TEST(ProductTest, AFullHostSessionFromLoadToUnload) {
+  const test::PlantFile plant;
   LoadedLibrary library("r10.dll");
   ASSERT_NE(library.Module(), nullptr);
-  ExpectBalanced(CallDBSyncXE(library.Export("DBSyncXE"),
-                              "SERVER NAME=plant.db\r\nUSER NAME=karvo\r\nPASSWORD=caf\xE9"),
-                 "DBSyncXE");
+  const std::string settings = plant.Settings("DEFAULT COMPANY=1");
+  ExpectBalanced(CallDBSyncXE(library.Export("DBSyncXE"), settings.c_str()), "DBSyncXE");
+  ExpectBalanced(CallSetEmpresa(library.Export("SetEmpresa"), 2), "SetEmpresa");
+
+  const std::string wrong =
+      "SERVER NAME=" + plant.Path() + "\r\nUSER NAME=KARVO\r\nPASSWORD=caf\xE9-secreto";
+  const CallOutcome logon = CallDBSyncXE(library.Export("DBSyncXE"), wrong.c_str());
+  ASSERT_TRUE(logon.Raised) << Describe(logon);
+  EXPECT_EQ(logon.ExceptionCode, library::kExportFailureCode);
+  EXPECT_THAT(MessageOf(logon), HasSubstr("ORA-01017"));
+  EXPECT_THAT(MessageOf(logon), ::testing::Not(HasSubstr("secreto")));
+  // With the session refused, SetEmpresa tries to log on again and fails the same way.
+  const CallOutcome noSession = CallSetEmpresa(library.Export("SetEmpresa"), 1);
+  ASSERT_TRUE(noSession.Raised);
+  EXPECT_THAT(MessageOf(noSession), HasSubstr("ORA-01017"));
 
   test::GuardedPage page;
   const CallOutcome unterminated =
@@ -182,7 +196,7 @@ TEST(ProductTest, AFullHostSessionFromLoadToUnload) {
 
   // Loading again starts a new life: calls are accepted again.
   LoadedLibrary again("r10.dll");
-  ExpectBalanced(CallDBSyncXE(again.Export("DBSyncXE"), "SERVER NAME=plant.db"), "reloaded");
+  ExpectBalanced(CallDBSyncXE(again.Export("DBSyncXE"), settings.c_str()), "reloaded");
 }
 
 }  // namespace
