@@ -79,10 +79,10 @@ std::string BandRenderer::TextOf(Element& element, bool& pageCountPending) const
               v.DisplayFormat.empty() ? options_.Settings.ShortDateFormat : v.DisplayFormat,
               options_.Now, options_.Settings);
         case SystemVariable::Variable::PrintDateTime:
-          return platform::FormatDateTime(
-              v.DisplayFormat.empty() ? options_.Settings.ShortDateFormat + " hh:nn:ss"
-                                      : v.DisplayFormat,
-              options_.Now, options_.Settings);
+          return platform::FormatDateTime(v.DisplayFormat.empty()
+                                              ? options_.Settings.ShortDateFormat + " hh:nn:ss"
+                                              : v.DisplayFormat,
+                                          options_.Now, options_.Settings);
         case SystemVariable::Variable::PageNumber:
           return page;
         case SystemVariable::Variable::PageDescription:
@@ -223,7 +223,8 @@ void BandRenderer::RenderElement(Element& element, Micro left, Micro growth, Str
     }
     case Element::Kind::Region: {
       for (auto& child : static_cast<Region&>(element).Children)
-        if (child->GetKind() != Element::Kind::SubReport) RenderElement(*child, left, growth, strip);
+        if (child->GetKind() != Element::Kind::SubReport)
+          RenderElement(*child, left, growth, strip);
       break;
     }
     case Element::Kind::SubReport:

@@ -77,7 +77,9 @@ const char* BaseFontName(Face face) {
   return "Helvetica";
 }
 
-bool IsBold(Face face) { return face == Face::HelveticaBold || face == Face::HelveticaBoldOblique; }
+bool IsBold(Face face) {
+  return face == Face::HelveticaBold || face == Face::HelveticaBoldOblique;
+}
 bool IsItalic(Face face) {
   return face == Face::HelveticaOblique || face == Face::HelveticaBoldOblique;
 }
@@ -86,8 +88,12 @@ Micro TextWidth(FontKey font, std::string_view utf8) {
   return UnitsToMicro(Units(WidthTable(IsBold(font.face)), utf8), font.sizeCentiPt);
 }
 
-Micro Ascent(FontKey font) { return UnitsToMicro(905, font.sizeCentiPt); }
-Micro LineHeight(FontKey font) { return UnitsToMicro(1150, font.sizeCentiPt); }
+Micro Ascent(FontKey font) {
+  return UnitsToMicro(905, font.sizeCentiPt);
+}
+Micro LineHeight(FontKey font) {
+  return UnitsToMicro(1150, font.sizeCentiPt);
+}
 
 std::vector<std::string> WrapText(FontKey font, std::string_view utf8, Micro width) {
   const std::uint16_t* table = WidthTable(IsBold(font.face));
@@ -95,9 +101,8 @@ std::vector<std::string> WrapText(FontKey font, std::string_view utf8, Micro wid
   std::size_t paraStart = 0;
   while (true) {
     const std::size_t nl = utf8.find('\n', paraStart);
-    std::string_view para = utf8.substr(paraStart, nl == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : nl - paraStart);
+    std::string_view para = utf8.substr(
+        paraStart, nl == std::string_view::npos ? std::string_view::npos : nl - paraStart);
     if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
 
     // Greedy fill: remember the last place a break is allowed.

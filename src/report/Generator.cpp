@@ -28,9 +28,9 @@ struct Generator::State {
   // The page being filled.
   Page page;
   bool pageOpen = false;
-  Micro y = 0;         // next free position
-  Micro bodyTop = 0;   // first position below header and reprinted headers
-  Micro bottom = 0;    // top of the page footer
+  Micro y = 0;        // next free position
+  Micro bodyTop = 0;  // first position below header and reprinted headers
+  Micro bottom = 0;   // top of the page footer
   int detailsOnPage = 0;
 
   // Groups: which have printed their header and await their footer, and the
@@ -135,8 +135,8 @@ void Generator::State::Place(Strip strip, const char* what, std::function<void(i
       at = ChooseBreak(strip, available, capacity, true);
       if (at == 0) {
         throw Error("Relatório: " + std::string(what) + " de " +
-                    std::to_string(strip.Height / 1000.0).substr(0, 6) +
-                    " mm não cabe na página " + std::to_string(page.Number) + " (espaço de " +
+                    std::to_string(strip.Height / 1000.0).substr(0, 6) + " mm não cabe na página " +
+                    std::to_string(page.Number) + " (espaço de " +
                     std::to_string(available / 1000.0).substr(0, 6) + " mm).");
       }
     }
@@ -281,9 +281,13 @@ bool Generator::NextPage(Page& page) {
   return true;
 }
 
-bool Generator::Finished() const { return state_->phase == State::Phase::Done; }
+bool Generator::Finished() const {
+  return state_->phase == State::Phase::Done;
+}
 
-int Generator::PageCount() const { return state_->pagesFinished; }
+int Generator::PageCount() const {
+  return state_->pagesFinished;
+}
 
 std::vector<Page> GenerateAll(Report& report, const GenerateOptions& options) {
   Generator generator(report, options);

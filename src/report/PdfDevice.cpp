@@ -23,7 +23,9 @@ constexpr double kUnitsPerPoint = 10;
 // libharu refuses larger font sizes; in tenths of a point that is 60 pt.
 constexpr double kMaxFontUnits = 600;
 
-double ToUnits(Micro micro) { return std::round(micro * 720.0 / 25400.0); }
+double ToUnits(Micro micro) {
+  return std::round(micro * 720.0 / 25400.0);
+}
 
 void HPDF_STDCALL OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
   auto* status = static_cast<std::pair<HPDF_STATUS, HPDF_STATUS>*>(data);
@@ -147,9 +149,9 @@ struct PdfDevice::Impl {
     FlushPath();
     auto it = images.find(i.Image.get());
     if (it == images.end()) {
-      HPDF_Image image = HPDF_LoadRawImageFromMem(
-          doc, i.Image->Rgb.data(), static_cast<HPDF_UINT>(i.Image->Width),
-          static_cast<HPDF_UINT>(i.Image->Height), HPDF_CS_DEVICE_RGB, 8);
+      HPDF_Image image =
+          HPDF_LoadRawImageFromMem(doc, i.Image->Rgb.data(), static_cast<HPDF_UINT>(i.Image->Width),
+                                   static_cast<HPDF_UINT>(i.Image->Height), HPDF_CS_DEVICE_RGB, 8);
       Check();
       it = images.emplace(i.Image.get(), std::make_pair(i.Image, image)).first;
     }

@@ -14,8 +14,17 @@ namespace r10::report {
 
 class Band {
  public:
-  enum class Kind { Title, PageHeader, GroupHeader, ColumnHeader, Detail, ColumnFooter,
-                    GroupFooter, Summary, PageFooter };
+  enum class Kind {
+    Title,
+    PageHeader,
+    GroupHeader,
+    ColumnHeader,
+    Detail,
+    ColumnFooter,
+    GroupFooter,
+    Summary,
+    PageFooter
+  };
 
   Band(Kind kind, Micro height) : Height(height), kind_(kind) {}
   Band(const Band&) = delete;

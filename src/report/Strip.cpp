@@ -57,7 +57,9 @@ Micro ChooseBreak(const Strip& strip, Micro limit, Micro capacity, bool ignoreKe
 namespace {
 
 // Cuts a vertical extent [y, y + h) at `at`; returns true when it crosses.
-bool Crosses(Micro y, Micro h, Micro at) { return y < at && at < y + h; }
+bool Crosses(Micro y, Micro h, Micro at) {
+  return y < at && at < y + h;
+}
 
 }  // namespace
 

@@ -40,8 +40,8 @@ struct Dumper {
   }
   void operator()(const LineOp& l) const {
     out += "  line " + std::to_string(l.X1) + "," + std::to_string(l.Y1) + " " +
-           std::to_string(l.X2) + "," + std::to_string(l.Y2) + " weight=" +
-           std::to_string(l.Weight) + " " + Hex(l.Color) + "\n";
+           std::to_string(l.X2) + "," + std::to_string(l.Y2) +
+           " weight=" + std::to_string(l.Weight) + " " + Hex(l.Color) + "\n";
   }
   void operator()(const RectOp& r) const {
     out += "  rect x=" + std::to_string(r.X) + " y=" + std::to_string(r.Y) +
@@ -63,8 +63,8 @@ struct Dumper {
 }  // namespace
 
 std::string DumpPage(const Page& page) {
-  std::string out = "page " + std::to_string(page.Number) + " " + std::to_string(page.Width) +
-                    "x" + std::to_string(page.Height) + "\n";
+  std::string out = "page " + std::to_string(page.Number) + " " + std::to_string(page.Width) + "x" +
+                    std::to_string(page.Height) + "\n";
   for (const DrawOp& op : page.Ops)
     std::visit(Dumper{out}, op);
   return out;
