@@ -103,7 +103,7 @@ void RoundedDigits(double value, int decimals, std::string& integerPart, std::st
         break;
       }
     }
-    if (i < 0) all.insert(all.begin(), '1');
+    if (i < 0) all = "1" + all;
     integerPart = all.substr(0, all.size() - frac.size());
     frac = all.substr(all.size() - frac.size());
   }
@@ -124,8 +124,8 @@ std::string Apply(const Section& s, double value, const FormatSettings& settings
   RoundedDigits(value, s.MaxDecimals, integerPart, fraction);
   while (static_cast<int>(fraction.size()) > s.MinDecimals && fraction.back() == '0')
     fraction.pop_back();
-  while (static_cast<int>(integerPart.size()) < s.MinIntDigits)
-    integerPart.insert(integerPart.begin(), '0');
+  if (static_cast<int>(integerPart.size()) < s.MinIntDigits)
+    integerPart = std::string(s.MinIntDigits - integerPart.size(), '0') + integerPart;
   std::string number;
   for (std::size_t i = 0; i < integerPart.size(); ++i) {
     if (s.Grouping && i > 0 && (integerPart.size() - i) % 3 == 0)
@@ -191,7 +191,9 @@ std::string FormatFloat(std::string_view pattern, double value, const FormatSett
     return Apply(sections[2], 0.0, settings);
   if (value < 0 && !IsZeroAt(value, positive.MaxDecimals)) {
     if (sections.size() >= 2 && !texts[1].empty()) return Apply(sections[1], value, settings);
-    return "-" + Apply(positive, value, settings);
+    std::string text = "-";
+    text += Apply(positive, value, settings);
+    return text;
   }
   return Apply(positive, value, settings);
 }
