@@ -56,7 +56,6 @@ struct Generator::State {
 };
 
 void Generator::State::Put(Strip& strip) {
-  page.Ops.reserve(page.Ops.size() + strip.Ops.size());
   for (DrawOp& op : strip.Ops) {
     ShiftOp(op, y);
     page.Ops.push_back(std::move(op));

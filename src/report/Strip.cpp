@@ -19,7 +19,6 @@ void ShiftOp(DrawOp& op, Micro dy) {
 }
 
 void Strip::Embed(Strip&& child, Micro dy) {
-  Ops.reserve(Ops.size() + child.Ops.size());
   for (std::size_t i = 0; i < child.Ops.size(); ++i) {
     ShiftOp(child.Ops[i], dy);
     Add(std::move(child.Ops[i]), child.Anchors[i] + dy);
