@@ -45,7 +45,9 @@ struct Traced {
     sub.Report().Source = &items;
     Band& row = sub.Report().AddDetail(4000);
     row.BeforePrint = [this] {
-      log.push_back("item " + std::to_string(static_cast<int>(items.FieldValue("X").AsNumber())));
+      std::string entry = "item ";
+      entry += std::to_string(static_cast<int>(items.FieldValue("X").AsNumber()));
+      log.push_back(entry);
     };
     Trace(report.AddSummary(5000), "summary", false);
   }
@@ -54,8 +56,10 @@ struct Traced {
   void Trace(Band& band, std::string name, bool withRecord) {
     band.BeforePrint = [this, name, withRecord] {
       std::string entry = name;
-      if (withRecord)
-        entry += " " + std::to_string(static_cast<int>(main.FieldValue("ID").AsNumber()));
+      if (withRecord) {
+        entry += ' ';
+        entry += std::to_string(static_cast<int>(main.FieldValue("ID").AsNumber()));
+      }
       log.push_back(entry);
     };
   }
