@@ -281,7 +281,15 @@ Strip BandRenderer::RenderSubReport(SubReport& sub, Micro left) {
     if (h > 0) out.Breaks.push_back(y);
   };
   append(child.Title.get());
-  append(child.ColumnHeader.get());
+  std::shared_ptr<const Strip> header;
+  if (child.ColumnHeader) {
+    Strip s = Render(*child.ColumnHeader, left);
+    if (s.Height > 0) header = std::make_shared<const Strip>(s);
+    const Micro h = s.Height;
+    out.Embed(std::move(s), y);
+    y += h;
+  }
+  const Micro rowsBegin = y;
   std::vector<Micro> columns = child.ColumnLefts;
   if (columns.empty()) columns.push_back(0);
   while (!source->Eof()) {
@@ -300,6 +308,7 @@ Strip BandRenderer::RenderSubReport(SubReport& sub, Micro left) {
     y += rowHeight;
     if (rowHeight > 0) out.Breaks.push_back(y);
   }
+  if (header && y > rowsBegin) out.Repeats.push_back({rowsBegin, y, header});
   append(child.ColumnFooter.get());
   append(child.Summary.get());
   out.Height = y;

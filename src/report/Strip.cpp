@@ -33,6 +33,8 @@ void Strip::Embed(Strip&& child, Micro dy) {
   }
   for (const auto& [begin, end] : child.Keeps)
     Keeps.emplace_back(begin + dy, end + dy);
+  for (Repeat& r : child.Repeats)
+    Repeats.push_back({r.Begin + dy, r.End + dy, std::move(r.Header)});
 }
 
 Micro ChooseBreak(const Strip& strip, Micro limit, Micro capacity, bool ignoreKeeps) {
@@ -102,6 +104,32 @@ Strip SplitStrip(Strip& strip, Micro at) {
     if (b > at) rest.Breaks.push_back(b - at);
   for (const auto& [begin, end] : strip.Keeps) {
     if (end > at) rest.Keeps.emplace_back(std::max<Micro>(0, begin - at), end - at);
+  }
+  std::vector<Strip::Repeat> crossing;
+  for (Strip::Repeat& r : strip.Repeats) {
+    if (r.Begin < at && at < r.End) {
+      crossing.push_back(r);
+    } else if (r.Begin >= at) {
+      rest.Repeats.push_back({r.Begin - at, r.End - at, r.Header});
+    }
+  }
+  if (!crossing.empty()) {
+    std::sort(crossing.begin(), crossing.end(),
+              [](const Strip::Repeat& a, const Strip::Repeat& b) { return a.Begin < b.Begin; });
+    Strip headed;
+    Micro y = 0;
+    for (const Strip::Repeat& r : crossing) {
+      Strip header = *r.Header;
+      const Micro h = header.Height;
+      headed.Embed(std::move(header), y);
+      y += h;
+    }
+    for (const Strip::Repeat& r : crossing)
+      headed.Repeats.push_back({y, r.End - at + y, r.Header});
+    headed.Height = y;
+    headed.Embed(std::move(rest), y);
+    headed.Height = y + (strip.Height - at);
+    rest = std::move(headed);
   }
   strip = std::move(rest);
   return top;

@@ -3,6 +3,7 @@
 // be split across pages, and the ranges that should stay on one page.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct Strip {
   std::vector<Micro> Breaks;
   // [begin, end) ranges kept on one page when they fit on one.
   std::vector<std::pair<Micro, Micro>> Keeps;
+  // Rows of a sub-report whose column header prints again above the rows that
+  // a page break moves to the next page.
+  struct Repeat {
+    Micro Begin = 0;
+    Micro End = 0;
+    std::shared_ptr<const Strip> Header;
+  };
+  std::vector<Repeat> Repeats;
 
   void Add(DrawOp op, Micro anchor) {
     Ops.push_back(std::move(op));
@@ -38,7 +47,8 @@ void ShiftOp(DrawOp& op, Micro dy);
 Micro ChooseBreak(const Strip& strip, Micro limit, Micro capacity, bool ignoreKeeps);
 
 // Splits at `at`: returns the part above, leaves the rest (moved up) in
-// `strip`. Boxes and rules crossing the cut are cut in two.
+// `strip`. Boxes and rules crossing the cut are cut in two; the rest starts
+// with the column headers of the sub-reports the cut falls in, outer first.
 Strip SplitStrip(Strip& strip, Micro at);
 
 }  // namespace r10::report

@@ -106,6 +106,28 @@ TEST(LayoutGoldenTest, KeepTogetherMovesWhenItDoesNotFitAndSplitsWhenTallerThanA
   ExpectMatchesGolden("keep_together", Dump(r));
 }
 
+TEST(LayoutGoldenTest, SubReportColumnHeaderRepeatsAboveRowsMovedToTheNextPage) {
+  // Column header 4 mm + 16 rows of 5 mm: 13 rows under the header on page 1
+  // (69 of 70 mm), the header again and 3 rows on page 2.
+  MemoryPipeline main({"ID"}, {{Value::Number(1)}});
+  MemoryPipeline items({"N"});
+  for (int i = 1; i <= 16; ++i)
+    items.AddRow({Value::Number(i)});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  Band& detail = r.AddDetail(5000);
+  detail.GrowsToFit = true;
+  auto& sub = Place(detail.Add<SubReport>(), 0, 0, 90000, 5000);
+  ChildReport& child = sub.Report();
+  child.Source = &items;
+  Band& heading = child.AddColumnHeader(4000);
+  Place(heading.Add<Shape>(), 0, 0, 30000, 4000).BrushColor = 12632256;
+  AddLabel(heading, "Número", 1000, 300, 20000).TextFont.Bold = true;
+  AddField(child.AddDetail(5000), items, "N", 1000, 500, 20000);
+  ExpectMatchesGolden("column_header_repeat", Dump(r));
+}
+
 TEST(LayoutGoldenTest, MultiColumnSubReportWrapsToNewRowsAndSums) {
   MemoryPipeline main({"ID"}, {{Value::Number(1)}});
   MemoryPipeline batches({"LOTE"});
