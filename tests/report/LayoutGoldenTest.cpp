@@ -128,6 +128,63 @@ TEST(LayoutGoldenTest, SubReportColumnHeaderRepeatsAboveRowsMovedToTheNextPage) 
   ExpectMatchesGolden("column_header_repeat", Dump(r));
 }
 
+// The shape of a chamber's totals: a group footer holding a kept-together
+// sub-report whose summary band holds a sum and another sub-report; the
+// report's summary hides its own sub-report from its handler; a region's
+// switch hides its elements.
+TEST(LayoutGoldenTest, NestedSubReportsSumsRegionsAndHiddenSubReport) {
+  MemoryPipeline main({"CAMARA"}, {{Value::Text("Câmara 1")}, {Value::Text("Câmara 1")}});
+  MemoryPipeline totals({"STATUS", "QTDE"}, {{Value::Text("Conforme"), Value::Number(7)},
+                                             {Value::Text("Não Conforme"), Value::Number(2)}});
+  MemoryPipeline legend({"DESCRICAO"}, {{Value::Text("Exportação")}});
+  MemoryPipeline reasons({"CODIGO"}, {{Value::Number(11)}});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  Group& g = r.AddGroup("CAMARA");
+  g.Header = std::make_unique<Band>(Band::Kind::GroupHeader, 5000);
+  AddField(*g.Header, main, "CAMARA", 0, 0, 40000);
+  g.Footer = std::make_unique<Band>(Band::Kind::GroupFooter, 4000);
+  g.Footer->GrowsToFit = true;
+  r.AddDetail(3000);  // two openings of one chamber: two details, one header and footer
+
+  auto& totalsSub = Place(g.Footer->Add<SubReport>(), 0, 0, 90000, 4000);
+  totalsSub.KeepTogether = true;
+  ChildReport& t = totalsSub.Report();
+  t.Source = &totals;
+  AddLabel(t.AddTitle(4000), "Total de Meias Carcaças", 0, 0, 40000).TextFont.Bold = true;
+  Band& row = t.AddDetail(4000);
+  AddField(row, totals, "STATUS", 0, 0, 30000);
+  DBText& count = AddField(row, totals, "QTDE", 30000, 0, 10000);
+  count.Alignment = Align::Right;
+  Band& totalsSummary = t.AddSummary(10000);
+  totalsSummary.GrowsToFit = true;
+  auto& sum = Place(totalsSummary.Add<Calc>(), 30000, 0, 10000, 3500);
+  sum.Source = &totals;
+  sum.Field = "QTDE";
+  sum.Alignment = Align::Right;
+  sum.TextFont.Size = 8;
+  auto& legendSub = Place(totalsSummary.Add<SubReport>(), 0, 5000, 90000, 4000);
+  legendSub.KeepTogether = true;
+  legendSub.Report().Source = &legend;
+  AddField(legendSub.Report().AddDetail(4000), legend, "DESCRICAO", 5000, 0, 40000);
+
+  Band& summary = r.AddSummary(8000);
+  summary.GrowsToFit = true;
+  auto& reasonsSub = Place(summary.Add<SubReport>(), 0, 0, 90000, 4000);
+  reasonsSub.Report().Source = &reasons;
+  AddField(reasonsSub.Report().AddDetail(4000), reasons, "CODIGO", 0, 0, 10000);
+  auto& region = Place(summary.Add<Region>(), 50000, 0, 40000, 8000);
+  AddLabel(summary, "Fora da região", 50000, 4000, 40000);
+  Label& inside = region.Add<Label>();
+  Place(inside, 50000, 0, 40000, 3500).Caption = "Na região";
+  summary.BeforePrint = [&] {
+    reasonsSub.Visible = false;
+    region.Visible = false;
+  };
+  ExpectMatchesGolden("nested_subreports", Dump(r));
+}
+
 TEST(LayoutGoldenTest, MultiColumnSubReportWrapsToNewRowsAndSums) {
   MemoryPipeline main({"ID"}, {{Value::Number(1)}});
   MemoryPipeline batches({"LOTE"});
