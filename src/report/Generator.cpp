@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/NumberFormat.h"
 #include "report/BandRenderer.h"
 #include "report/Pipeline.h"
 #include "report/Report.h"
@@ -133,10 +134,12 @@ void Generator::State::Place(Strip strip, const char* what, std::function<void(i
       // Already on an empty page: split wherever it can be split.
       at = ChooseBreak(strip, available, capacity, true);
       if (at == 0) {
-        throw Error("Relatório: " + std::string(what) + " de " +
-                    std::to_string(strip.Height / 1000.0).substr(0, 6) + " mm não cabe na página " +
-                    std::to_string(page.Number) + " (espaço de " +
-                    std::to_string(available / 1000.0).substr(0, 6) + " mm).");
+        auto mm = [this](Micro m) {
+          return platform::FormatFloat("0.00", m / 1000.0, options.Settings);
+        };
+        throw Error("Relatório: " + std::string(what) + " de " + mm(strip.Height) +
+                    " mm não cabe na página " + std::to_string(page.Number) + " (espaço de " +
+                    mm(available) + " mm).");
       }
     }
     if (at > 0) {
@@ -272,8 +275,16 @@ Generator::Generator(Report& report, GenerateOptions options)
 Generator::~Generator() = default;
 
 bool Generator::NextPage(Page& page) {
-  while (state_->ready.empty() && state_->phase != State::Phase::Done)
-    state_->Step(OnProgress);
+  while (state_->ready.empty() && state_->phase != State::Phase::Done) {
+    try {
+      state_->Step(OnProgress);
+    } catch (...) {
+      // A failed layout hands out nothing more.
+      state_->phase = State::Phase::Done;
+      state_->ready.clear();
+      throw;
+    }
+  }
   if (state_->ready.empty()) return false;
   page = std::move(state_->ready.front());
   state_->ready.pop_front();

@@ -42,7 +42,8 @@ class Generator {
   // Returns false once every page has been handed out. Texts that show the
   // page count keep PageCountPending until Finished(); then PageCount() is
   // final and ResolvePageCount fills them in. Layout errors (a band taller
-  // than a page) throw r10::Error.
+  // than a page) throw r10::Error, as do errors of the hooks and pipelines;
+  // after an error the generator hands out no more pages.
   bool NextPage(Page& page);
 
   bool Finished() const;

@@ -136,6 +136,20 @@ TEST(LayoutTest, BandTallerThanThePageIsALayoutError) {
   }
 }
 
+TEST(LayoutTest, AHandlerErrorStopsTheGenerator) {
+  MemoryPipeline main({"ID"}, {{Value::Number(1)}, {Value::Number(2)}});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  Band& detail = r.AddDetail(5000);
+  AddField(detail, main, "MISSING", 0, 0, 10000);  // an unknown field
+  Generator generator(r, FixedOptions());
+  Page page;
+  EXPECT_THROW(generator.NextPage(page), Error);
+  EXPECT_TRUE(generator.Finished());
+  EXPECT_FALSE(generator.NextPage(page));
+}
+
 TEST(LayoutTest, BoxesAreDrawnBeforeTextsOnEveryPage) {
   MemoryPipeline main({"ID"}, {{Value::Number(1)}, {Value::Number(2)}});
   Report r;
