@@ -4,6 +4,9 @@
 //   bench_workload --tsv ROWS        prints the data as the reference TSV
 //   bench_workload --phases ROWS OUT.pdf
 //                                    also prints where the time goes
+//   bench_workload --phases --no-compress ROWS OUT.pdf
+//                                    the same without Flate (to tell the
+//                                    compression from the writing)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -202,7 +205,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }
 
 int Run(int argc, char** argv) {
-  bool phases = false;
+  bool phases = false, compress = true;
   int arg = 1;
   if (argc == 3 && std::strcmp(argv[1], "--tsv") == 0) {
     const int rows = std::atoi(argv[2]);
@@ -214,12 +217,17 @@ int Run(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc == 4 && std::strcmp(argv[1], "--phases") == 0) {
+  if (argc >= 4 && std::strcmp(argv[1], "--phases") == 0) {
     phases = true;
     arg = 2;
+    if (argc == 5 && std::strcmp(argv[2], "--no-compress") == 0) {
+      compress = false;
+      arg = 3;
+    }
   }
   if (argc - arg != 2 || std::atoi(argv[arg]) <= 0) {
-    std::fprintf(stderr, "usage: bench_workload [--phases] ROWS OUT.pdf | --tsv ROWS\n");
+    std::fprintf(stderr,
+                 "usage: bench_workload [--phases [--no-compress]] ROWS OUT.pdf | --tsv ROWS\n");
     return 2;
   }
   const int rows = std::atoi(argv[arg]);
@@ -236,6 +244,7 @@ int Run(int argc, char** argv) {
   Clock::duration layout{}, drawing{};
   report::PdfDevice device;
   device.SetTitle(r.DocumentName);
+  device.SetCompression(compress);
   report::Generator generator(r, options);
   report::Page page;
   while (true) {

@@ -15,20 +15,21 @@ namespace r10::report {
 // Pagination state in one place. Layout advances one record of the report's
 // pipeline per step; pages finished by a step wait in `ready`.
 struct Generator::State {
-  State(Report& r, GenerateOptions o) : report(r), options(std::move(o)), renderer(options) {}
+  State(Report& r, GenerateOptions o, std::function<void(int)>& onProgress)
+      : report(r), options(std::move(o)), renderer(options), progress(onProgress) {}
 
   enum class Phase { NotStarted, Records, Done };
 
   Report& report;
   GenerateOptions options;
   BandRenderer renderer;
+  std::function<void(int)>& progress;
   Phase phase = Phase::NotStarted;
   std::deque<Page> ready;
   int pagesFinished = 0;
 
   // The page being filled.
   Page page;
-  bool pageOpen = false;
   Micro y = 0;        // next free position
   Micro bodyTop = 0;  // first position below header and reprinted headers
   Micro bottom = 0;   // top of the page footer
@@ -41,15 +42,14 @@ struct Generator::State {
   bool anyGroupStarted = false;
   bool creatingPage = false;
 
-  void Step(std::function<void(int)>& progress);
-  void Start(std::function<void(int)>& progress);
-  void Record(std::function<void(int)>& progress);
+  void Step();
+  void Start();
+  void Record();
 
   void StartPage();
-  void FinishPage(std::function<void(int)>& progress);
-  void PageBreak(std::function<void(int)>& progress);
-  void Place(Strip strip, const char* what, std::function<void(int)>& progress,
-             int orphanFooterGroup = -1);
+  void FinishPage();
+  void PageBreak();
+  void Place(Strip strip, const char* what, int orphanFooterGroup = -1);
   void Put(Strip& strip);
   Value KeyOf(std::size_t group) const {
     return report.Source->FieldValue(report.Groups[group]->BreakField);
@@ -69,7 +69,6 @@ void Generator::State::StartPage() {
   page.Number = pagesFinished + 1;
   page.Width = report.PaperWidth;
   page.Height = report.PaperHeight;
-  pageOpen = true;
   detailsOnPage = 0;
   renderer.SetPageNumber(page.Number);
   y = report.MarginTop;
@@ -82,7 +81,7 @@ void Generator::State::StartPage() {
   bodyTop = y;
 }
 
-void Generator::State::FinishPage(std::function<void(int)>& progress) {
+void Generator::State::FinishPage() {
   if (report.PageFooter) {
     renderer.SetPageNumber(page.Number);
     Strip footer = renderer.Render(*report.PageFooter, report.MarginLeft);
@@ -93,15 +92,14 @@ void Generator::State::FinishPage(std::function<void(int)>& progress) {
   std::stable_partition(page.Ops.begin(), page.Ops.end(),
                         [](const DrawOp& op) { return !std::holds_alternative<TextOp>(op); });
   ready.push_back(std::move(page));
-  pageOpen = false;
   ++pagesFinished;
   if (progress) progress(pagesFinished);
 }
 
-void Generator::State::PageBreak(std::function<void(int)>& progress) {
+void Generator::State::PageBreak() {
   if (creatingPage) throw Error("Relatório: quebra de página dentro de outra quebra de página.");
   creatingPage = true;
-  FinishPage(progress);
+  FinishPage();
   StartPage();
   // Headers of the groups still running, outer to inner.
   for (std::size_t g = 0; g < report.Groups.size(); ++g) {
@@ -119,8 +117,7 @@ void Generator::State::PageBreak(std::function<void(int)>& progress) {
   creatingPage = false;
 }
 
-void Generator::State::Place(Strip strip, const char* what, std::function<void(int)>& progress,
-                             int orphanFooterGroup) {
+void Generator::State::Place(Strip strip, const char* what, int orphanFooterGroup) {
   bool headerAboveFooter = false;
   while (true) {
     const Micro available = bottom - y;
@@ -146,12 +143,12 @@ void Generator::State::Place(Strip strip, const char* what, std::function<void(i
       Strip top = SplitStrip(strip, at);
       Put(top);
     }
-    PageBreak(progress);
+    PageBreak();
     if (orphanFooterGroup >= 0 && at == 0 && !headerAboveFooter) {
       Group& group = *report.Groups[static_cast<std::size_t>(orphanFooterGroup)];
       if (!group.ReprintHeader && group.HeaderWithOrphanFooter && group.Header) {
         Strip header = renderer.Render(*group.Header, report.MarginLeft);
-        Place(std::move(header), "cabeçalho de grupo", progress);
+        Place(std::move(header), "cabeçalho de grupo");
         bodyTop = y;
       }
       headerAboveFooter = true;
@@ -159,7 +156,7 @@ void Generator::State::Place(Strip strip, const char* what, std::function<void(i
   }
 }
 
-void Generator::State::Start(std::function<void(int)>& progress) {
+void Generator::State::Start() {
   if (report.BeforePrint) report.BeforePrint();
   Pipeline* source = report.Source;
   if (source && !source->IsOpen()) source->Open();
@@ -180,11 +177,11 @@ void Generator::State::Start(std::function<void(int)>& progress) {
     return;
   }
   StartPage();
-  if (report.Title) Place(renderer.Render(*report.Title, report.MarginLeft), "título", progress);
+  if (report.Title) Place(renderer.Render(*report.Title, report.MarginLeft), "título");
   phase = Phase::Records;
 }
 
-void Generator::State::Record(std::function<void(int)>& progress) {
+void Generator::State::Record() {
   Pipeline& source = *report.Source;
   const std::size_t groupCount = report.Groups.size();
 
@@ -199,10 +196,10 @@ void Generator::State::Record(std::function<void(int)>& progress) {
   }
   for (std::size_t g = firstStarting; g < groupCount; ++g) {
     Group& group = *report.Groups[g];
-    if (group.NewPage && anyGroupStarted && y > bodyTop) PageBreak(progress);
+    if (group.NewPage && anyGroupStarted && y > bodyTop) PageBreak();
     keys[g] = KeyOf(g);
     if (group.Header) {
-      Place(renderer.Render(*group.Header, report.MarginLeft), "cabeçalho de grupo", progress);
+      Place(renderer.Render(*group.Header, report.MarginLeft), "cabeçalho de grupo");
     }
     active[g] = true;
     anyGroupStarted = true;
@@ -210,12 +207,12 @@ void Generator::State::Record(std::function<void(int)>& progress) {
 
   if (report.Detail) {
     if (report.Detail->MaxPerPage > 0 && detailsOnPage >= report.Detail->MaxPerPage) {
-      PageBreak(progress);
+      PageBreak();
     }
     BandRenderer::AccumulateCalcs(report);
     bool printed = false;
     Strip detail = renderer.Render(*report.Detail, report.MarginLeft, &printed);
-    Place(std::move(detail), "banda de detalhe", progress);
+    Place(std::move(detail), "banda de detalhe");
     if (printed) ++detailsOnPage;
   } else {
     BandRenderer::AccumulateCalcs(report);
@@ -240,7 +237,7 @@ void Generator::State::Record(std::function<void(int)>& progress) {
     for (std::size_t g = groupCount; g-- > firstEnding;) {
       Group& group = *report.Groups[g];
       if (group.Footer) {
-        Place(renderer.Render(*group.Footer, report.MarginLeft), "rodapé de grupo", progress,
+        Place(renderer.Render(*group.Footer, report.MarginLeft), "rodapé de grupo",
               static_cast<int>(g));
       }
       active[g] = false;
@@ -249,20 +246,20 @@ void Generator::State::Record(std::function<void(int)>& progress) {
   }
   if (eof) {
     if (report.Summary) {
-      Place(renderer.Render(*report.Summary, report.MarginLeft), "sumário", progress);
+      Place(renderer.Render(*report.Summary, report.MarginLeft), "sumário");
     }
-    FinishPage(progress);
+    FinishPage();
     phase = Phase::Done;
   }
 }
 
-void Generator::State::Step(std::function<void(int)>& progress) {
+void Generator::State::Step() {
   switch (phase) {
     case Phase::NotStarted:
-      Start(progress);
+      Start();
       break;
     case Phase::Records:
-      Record(progress);
+      Record();
       break;
     case Phase::Done:
       break;
@@ -270,14 +267,14 @@ void Generator::State::Step(std::function<void(int)>& progress) {
 }
 
 Generator::Generator(Report& report, GenerateOptions options)
-    : state_(std::make_unique<State>(report, std::move(options))) {}
+    : state_(std::make_unique<State>(report, std::move(options), OnProgress)) {}
 
 Generator::~Generator() = default;
 
 bool Generator::NextPage(Page& page) {
   while (state_->ready.empty() && state_->phase != State::Phase::Done) {
     try {
-      state_->Step(OnProgress);
+      state_->Step();
     } catch (...) {
       // A failed layout hands out nothing more.
       state_->phase = State::Phase::Done;

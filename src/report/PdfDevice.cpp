@@ -229,6 +229,11 @@ void PdfDevice::SetTitle(const std::string& title) {
   impl_->Check();
 }
 
+void PdfDevice::SetCompression(bool compress) {
+  HPDF_SetCompressionMode(impl_->doc, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
+  impl_->Check();
+}
+
 void PdfDevice::AddPage(const Page& page) {
   Impl& d = *impl_;
   d.BeginPage(page);

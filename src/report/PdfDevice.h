@@ -21,6 +21,9 @@ class PdfDevice {
   PdfDevice& operator=(const PdfDevice&) = delete;
 
   void SetTitle(const std::string& title);
+  // Content streams are Flate-compressed unless this is turned off (for
+  // measurements and for reading the content in a debugger).
+  void SetCompression(bool compress);
   void AddPage(const Page& page);
   // Writes the file once every page has been added, filling in the page
   // count where texts wait for it. The file appears complete or not at all;
