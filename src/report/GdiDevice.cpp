@@ -151,6 +151,11 @@ GdiViewport ViewportForDevice(HDC dc, double zoom, int left, int top) {
   return vp;
 }
 
+GdiViewport ViewportForPrinter(HDC dc) {
+  return ViewportForDevice(dc, 1.0, -GetDeviceCaps(dc, PHYSICALOFFSETX),
+                           -GetDeviceCaps(dc, PHYSICALOFFSETY));
+}
+
 void PaintPage(HDC dc, const Page& page, const GdiViewport& viewport) {
   const int saved = SaveDC(dc);
   SetMapMode(dc, MM_TEXT);

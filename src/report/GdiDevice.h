@@ -24,6 +24,11 @@ struct GdiViewport {
 // the device's own resolution.
 GdiViewport ViewportForDevice(HDC dc, double zoom, int left = 0, int top = 0);
 
+// The viewport of a printer page at the paper's real size: the device's
+// origin is the corner of its printable area, so the paper's corner lies at
+// minus the physical offset.
+GdiViewport ViewportForPrinter(HDC dc);
+
 // Paints the paper white and draws the page. Leaves the device context's
 // state as it found it.
 void PaintPage(HDC dc, const Page& page, const GdiViewport& viewport);

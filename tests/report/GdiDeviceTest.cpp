@@ -121,5 +121,31 @@ TEST(GdiDeviceTest, ViewportOffsetAndZoomMoveTheDrawing) {
   EXPECT_NE(dib.At(70, 75), Rgb(255, 0, 0));
 }
 
+TEST(GdiDeviceTest, RecordsIntoAMetafileThatPlaysBackTheSame) {
+  // Recorded at 4 px/mm on a reference DC, played back into a 400 x 320 DIB.
+  Dib reference(400, 320);
+  HDC meta = CreateEnhMetaFileW(reference.Dc(), nullptr, nullptr, nullptr);
+  ASSERT_NE(meta, nullptr);
+  GdiViewport vp;
+  vp.PixelsPerMmX = vp.PixelsPerMmY = 4;
+  PaintPage(meta, TestPage(), vp);
+  HENHMETAFILE recorded = CloseEnhMetaFile(meta);
+  ASSERT_NE(recorded, nullptr);
+
+  Dib played(400, 320);
+  RECT all{0, 0, 400, 320};
+  ENHMETAHEADER header{};
+  GetEnhMetaFileHeader(recorded, sizeof header, &header);
+  // Play into the bounds the metafile recorded, so nothing is rescaled.
+  RECT bounds{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+              header.rclBounds.bottom + 1};
+  FillRect(played.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_TRUE(PlayEnhMetaFile(played.Dc(), recorded, &bounds));
+  DeleteEnhMetaFile(recorded);
+  EXPECT_EQ(played.At(100, 80), Rgb(255, 0, 0));
+  EXPECT_EQ(played.At(170, 80), kWhite);
+  EXPECT_GT(played.DarkPixels(200, 55, 300, 80), 50);
+}
+
 }  // namespace
 }  // namespace r10::report
