@@ -163,7 +163,16 @@ void BandRenderer::RenderElement(Element& element, Micro left, Micro growth, Str
           if (!lines[i].empty()) place(lines[i], baseline);
         }
       } else if (!text.empty()) {
+        const bool overflows = !t.AutoSize && width > t.Width;
         place(std::move(text), t.Top + ascent);
+        if (overflows) {
+          auto& op = std::get<TextOp>(strip.Ops.back());
+          op.Clipped = true;
+          op.ClipX = boxLeft;
+          op.ClipY = t.Top;
+          op.ClipW = t.Width;
+          op.ClipH = t.Height;
+        }
       }
       break;
     }

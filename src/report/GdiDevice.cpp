@@ -115,7 +115,9 @@ class Painter {
       dx[i] = next - placed;
       placed = next;
     }
-    ExtTextOutW(dc_, X(op.X), Y(op.Baseline), 0, nullptr, reinterpret_cast<LPCWSTR>(text.c_str()),
+    RECT clip{X(op.ClipX), Y(op.ClipY), X(op.ClipX + op.ClipW), Y(op.ClipY + op.ClipH)};
+    ExtTextOutW(dc_, X(op.X), Y(op.Baseline), op.Clipped ? ETO_CLIPPED : 0,
+                op.Clipped ? &clip : nullptr, reinterpret_cast<LPCWSTR>(text.c_str()),
                 static_cast<UINT>(text.size()), dx.data());
   }
 

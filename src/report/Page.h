@@ -38,6 +38,9 @@ struct TextOp {
   Micro BoxLeft = 0;
   Micro BoxWidth = 0;
   Align BoxAlign = Align::Left;
+  // A text wider than its fixed box is cut at the box's edges.
+  bool Clipped = false;
+  Micro ClipX = 0, ClipY = 0, ClipW = 0, ClipH = 0;
 };
 
 inline constexpr char kPageCountMark = '\x01';

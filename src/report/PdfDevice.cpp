@@ -169,6 +169,10 @@ struct PdfDevice::Impl {
     }
     if (t.Text.empty()) return;
     FlushPath();
+    if (t.Clipped) {
+      DrawClipped(t);
+      return;
+    }
     if (!inText) {
       HPDF_Page_BeginText(page);
       inText = true;
@@ -187,6 +191,30 @@ struct PdfDevice::Impl {
     const std::string encoded = ascii ? t.Text : platform::Utf8ToCp1252(t.Text);
     HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(ToUnits(t.X)),
                       static_cast<HPDF_REAL>(pageHeight - ToUnits(t.Baseline)), encoded.c_str());
+  }
+
+  // A text cut at its box: its own saved graphics state with a clipping
+  // path. What the state restore undoes, the tracked state forgets too.
+  void DrawClipped(const TextOp& t) {
+    EndText();
+    const int oldFont = font;
+    const std::int32_t oldSize = fontSize;
+    const Colour oldFill = fill;
+    HPDF_Page_GSave(page);
+    const double x = ToUnits(t.ClipX), y = ToUnits(t.ClipY), w = ToUnits(t.ClipX + t.ClipW) - x,
+                 h = ToUnits(t.ClipY + t.ClipH) - y;
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(pageHeight - y - h),
+                        static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
+    HPDF_Page_Clip(page);
+    HPDF_Page_EndPath(page);
+    TextOp unclipped = t;
+    unclipped.Clipped = false;
+    Draw(unclipped);
+    EndText();
+    HPDF_Page_GRestore(page);
+    font = oldFont;
+    fontSize = oldSize;
+    fill = oldFill;
   }
 
   void BeginPage(const Page& p) {

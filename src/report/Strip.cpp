@@ -7,7 +7,10 @@ namespace r10::report {
 void ShiftOp(DrawOp& op, Micro dy) {
   struct Shifter {
     Micro dy;
-    void operator()(TextOp& t) const { t.Baseline += dy; }
+    void operator()(TextOp& t) const {
+      t.Baseline += dy;
+      t.ClipY += dy;
+    }
     void operator()(LineOp& l) const {
       l.Y1 += dy;
       l.Y2 += dy;

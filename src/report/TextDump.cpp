@@ -36,7 +36,12 @@ struct Dumper {
         out += c;
       }
     }
-    out += "\"\n";
+    out += "\"";
+    if (t.Clipped) {
+      out += " clip=" + std::to_string(t.ClipX) + "," + std::to_string(t.ClipY) + "," +
+             std::to_string(t.ClipW) + "," + std::to_string(t.ClipH);
+    }
+    out += "\n";
   }
   void operator()(const LineOp& l) const {
     out += "  line " + std::to_string(l.X1) + "," + std::to_string(l.Y1) + " " +

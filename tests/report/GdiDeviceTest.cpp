@@ -121,6 +121,22 @@ TEST(GdiDeviceTest, ViewportOffsetAndZoomMoveTheDrawing) {
   EXPECT_NE(dib.At(70, 75), Rgb(255, 0, 0));
 }
 
+TEST(GdiDeviceTest, ClippedTextStaysInsideItsBox) {
+  Dib dib(400, 320);
+  Page page = TestPage();
+  auto& t = std::get<TextOp>(page.Ops[1]);
+  t.Clipped = true;  // only the first 5 mm of the text: x 200..220 px
+  t.ClipX = t.X;
+  t.ClipY = 10000;
+  t.ClipW = 5000;
+  t.ClipH = 12000;
+  GdiViewport vp;
+  vp.PixelsPerMmX = vp.PixelsPerMmY = 4;
+  PaintPage(dib.Dc(), page, vp);
+  EXPECT_GT(dib.DarkPixels(200, 55, 220, 80), 10);
+  EXPECT_EQ(dib.DarkPixels(221, 40, 400, 90), 0);
+}
+
 TEST(GdiDeviceTest, RecordsIntoAMetafileThatPlaysBackTheSame) {
   // Recorded at 4 px/mm on a reference DC, played back into a 400 x 320 DIB.
   Dib reference(400, 320);

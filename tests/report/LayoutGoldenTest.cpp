@@ -212,7 +212,7 @@ TEST(LayoutGoldenTest, MultiColumnSubReportWrapsToNewRowsAndSums) {
   ExpectMatchesGolden("multi_column", Dump(r));
 }
 
-TEST(LayoutGoldenTest, AutoSizeAlignmentWordWrapAndOpaqueText) {
+TEST(LayoutGoldenTest, AutoSizeAlignmentWordWrapClippingAndOpaqueText) {
   MemoryPipeline main({"STATUS"}, {{Value::Text("Hold: sample mislabelled, second probe required")},
                                    {Value::Text("OK")}});
   Report r;
@@ -226,6 +226,8 @@ TEST(LayoutGoldenTest, AutoSizeAlignmentWordWrapAndOpaqueText) {
   static_cast<Label&>(*title.Elements.back()).AutoSize = true;
   AddLabel(title, "Linha: 3", 62000, 0, 1000).AutoSize = true;
   AddLabel(title, "centro", 0, 6000, 30000).Alignment = Align::Centre;
+  // Wider than its fixed box: cut at the box.
+  AddLabel(title, "Supervisor de Qualidade", 32000, 6000, 15000).Alignment = Align::Centre;
   Label& opaque = AddLabel(title, "R10", 70000, 6000, 15000);
   opaque.Transparent = false;
   opaque.BackColor = 15658734;

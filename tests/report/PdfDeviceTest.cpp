@@ -71,6 +71,7 @@ class PdfDeviceTest : public ::testing::Test {
     box.BrushColor = 15658734;
     Place(detail.Add<Line>(), 0, 0, 90000, 5000).Edge = Line::Position::Bottom;
     AddField(detail, data, "TEXT", 1000, 500, 38000).TextFont.Color = Rgb(0, 0, 128);
+    AddLabel(detail, "Motivo Desclassificação", 41000, 500, 10000);  // cut at its box
   }
 
   fs::path dir_;
