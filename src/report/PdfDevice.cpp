@@ -20,7 +20,8 @@ namespace {
 // per page), so every coordinate is a short integer: libharu prints reals
 // with five decimals, which would double the content it compresses.
 constexpr double kUnitsPerPoint = 10;
-// libharu refuses larger font sizes; in tenths of a point that is 60 pt.
+// libharu refuses larger font sizes; in tenths of a point that is 60 pt, and
+// larger texts are drawn in points.
 constexpr double kMaxFontUnits = 600;
 
 double ToUnits(Micro micro) {
@@ -42,6 +43,7 @@ struct PdfDevice::Impl {
   struct Pending {
     HPDF_Page page;
     double height;
+    Micro microHeight;
     TextOp text;
   };
   std::vector<Pending> pending;
@@ -49,6 +51,7 @@ struct PdfDevice::Impl {
   // Graphics state of the page being drawn.
   HPDF_Page page = nullptr;
   double pageHeight = 0;  // units
+  Micro pageMicroHeight = 0;
   bool inText = false;
   int font = -1;
   std::int32_t fontSize = -1;
@@ -164,7 +167,7 @@ struct PdfDevice::Impl {
 
   void Draw(const TextOp& t) {
     if (t.PageCountPending) {
-      pending.push_back({page, pageHeight, t});
+      pending.push_back({page, pageHeight, pageMicroHeight, t});
       return;
     }
     if (t.Text.empty()) return;
@@ -173,24 +176,25 @@ struct PdfDevice::Impl {
       DrawClipped(t);
       return;
     }
+    if (t.Font.sizeCentiPt * kUnitsPerPoint / 100.0 > kMaxFontUnits) {
+      DrawLarge(t);
+      return;
+    }
     if (!inText) {
       HPDF_Page_BeginText(page);
       inText = true;
     }
     const int face = static_cast<int>(t.Font.face);
     if (face != font || t.Font.sizeCentiPt != fontSize) {
-      const double size = std::min(kMaxFontUnits, t.Font.sizeCentiPt * kUnitsPerPoint / 100.0);
+      const double size = t.Font.sizeCentiPt * kUnitsPerPoint / 100.0;
       HPDF_Page_SetFontAndSize(page, Font(t.Font.face), static_cast<HPDF_REAL>(size));
       font = face;
       fontSize = t.Font.sizeCentiPt;
     }
     SetFill(t.Color);
-    bool ascii = true;
-    for (const char c : t.Text)
-      if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-    const std::string encoded = ascii ? t.Text : platform::Utf8ToCp1252(t.Text);
     HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(ToUnits(t.X)),
-                      static_cast<HPDF_REAL>(pageHeight - ToUnits(t.Baseline)), encoded.c_str());
+                      static_cast<HPDF_REAL>(pageHeight - ToUnits(t.Baseline)),
+                      Encoded(t.Text).c_str());
   }
 
   // A text cut at its box: its own saved graphics state with a clipping
@@ -217,6 +221,33 @@ struct PdfDevice::Impl {
     fill = oldFill;
   }
 
+  // A text too large for libharu in tenths of a point: drawn in points in
+  // its own graphics state.
+  void DrawLarge(const TextOp& t) {
+    EndText();
+    const Colour oldFill = fill;
+    HPDF_Page_GSave(page);
+    HPDF_Page_Concat(page, static_cast<HPDF_REAL>(kUnitsPerPoint), 0, 0,
+                     static_cast<HPDF_REAL>(kUnitsPerPoint), 0, 0);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, Font(t.Font.face),
+                             static_cast<HPDF_REAL>(t.Font.sizeCentiPt / 100.0));
+    fill = 0xFFFFFFFF;
+    SetFill(t.Color);
+    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(MicroToPoints(t.X)),
+                      static_cast<HPDF_REAL>(MicroToPoints(pageMicroHeight - t.Baseline)),
+                      Encoded(t.Text).c_str());
+    HPDF_Page_EndText(page);
+    HPDF_Page_GRestore(page);
+    fill = oldFill;
+  }
+
+  static std::string Encoded(const std::string& text) {
+    for (const char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) return platform::Utf8ToCp1252(text);
+    return text;
+  }
+
   void BeginPage(const Page& p) {
     page = HPDF_AddPage(doc);
     Check();
@@ -225,6 +256,7 @@ struct PdfDevice::Impl {
     HPDF_Page_Concat(page, static_cast<HPDF_REAL>(1 / kUnitsPerPoint), 0, 0,
                      static_cast<HPDF_REAL>(1 / kUnitsPerPoint), 0, 0);
     pageHeight = ToUnits(p.Height);
+    pageMicroHeight = p.Height;
     inText = false;
     font = -1;
     fontSize = -1;
@@ -276,6 +308,7 @@ void PdfDevice::Save(const std::string& path, int pageCount) {
     ResolvePageCount(p.text, pageCount);
     d.page = p.page;
     d.pageHeight = p.height;
+    d.pageMicroHeight = p.microHeight;
     d.inText = false;
     d.font = -1;
     d.fontSize = -1;

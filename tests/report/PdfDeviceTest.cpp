@@ -56,6 +56,7 @@ class PdfDeviceTest : public ::testing::Test {
     Band& header = r.AddPageHeader(12000);
     AddLabel(header, "Registro de pH em Meias Carcaças", 0, 0, 80000, 5000, 12).TextFont.Bold =
         true;
+    AddLabel(header, "R10", 60000, 0, 30000, 10000, 72).AutoSize = true;  // over 60 pt
     auto picture = std::make_shared<Picture>();
     picture->Width = 2;
     picture->Height = 2;
@@ -101,6 +102,7 @@ TEST_F(PdfDeviceTest, WritesEveryPageWithAccentsAndThePageCount) {
     EXPECT_NE(extracted.find("Registro de pH em Meias Carcaças"), std::string::npos) << extracted;
     EXPECT_NE(extracted.find("Câmara 10 – Não Conforme"), std::string::npos) << extracted;
     EXPECT_NE(extracted.find("Page 3 of 3"), std::string::npos) << extracted;
+    EXPECT_NE(extracted.find("R10"), std::string::npos) << extracted;
     EXPECT_EQ(extracted.find("Page 3 of {"), std::string::npos);
   }
 #endif
