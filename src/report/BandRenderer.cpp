@@ -39,6 +39,40 @@ void ForEachOwnBand(BandSet& set, F&& f) {
 
 }  // namespace
 
+namespace {
+
+void OpenIfClosed(Pipeline* pipeline) {
+  if (pipeline && !pipeline->IsOpen()) pipeline->Open();
+}
+
+void OpenElementPipelines(std::vector<std::unique_ptr<Element>>& elements) {
+  for (auto& e : elements) {
+    switch (e->GetKind()) {
+      case Element::Kind::DBText:
+        OpenIfClosed(static_cast<DBText&>(*e).Source);
+        break;
+      case Element::Kind::Calc:
+        OpenIfClosed(static_cast<Calc&>(*e).Source);
+        break;
+      case Element::Kind::Region:
+        OpenElementPipelines(static_cast<Region&>(*e).Children);
+        break;
+      case Element::Kind::SubReport:
+        BandRenderer::OpenPipelines(static_cast<SubReport&>(*e).Report());
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void BandRenderer::OpenPipelines(BandSet& set) {
+  OpenIfClosed(set.Source);
+  ForEachOwnBand(set, [](Band& b) { OpenElementPipelines(b.Elements); });
+}
+
 void BandRenderer::ResetCalcs(BandSet& set) {
   ForEachOwnBand(set, [](Band& b) { ForEachCalc(b.Elements, [](Calc& c) { c.Total = 0; }); });
 }

@@ -25,6 +25,9 @@ class BandRenderer {
   // Resets the sums of every Calc in the set's own bands, and adds the
   // current record to them.
   static void ResetCalcs(BandSet& set);
+  // Opens every closed pipeline the set or anything inside it reads: the
+  // sets' own, those of sub-reports, data texts and sums.
+  static void OpenPipelines(BandSet& set);
   static void AccumulateCalcs(BandSet& set);
 
  private:

@@ -158,8 +158,8 @@ void Generator::State::Place(Strip strip, const char* what, int orphanFooterGrou
 
 void Generator::State::Start() {
   if (report.BeforePrint) report.BeforePrint();
+  BandRenderer::OpenPipelines(report);
   Pipeline* source = report.Source;
-  if (source && !source->IsOpen()) source->Open();
   if (source) source->First();
   BandRenderer::ResetCalcs(report);
   active.assign(report.Groups.size(), false);

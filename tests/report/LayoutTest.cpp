@@ -89,6 +89,25 @@ TEST(LayoutTest, OpensClosedPipelinesOnceAndNeverClosesThem) {
   EXPECT_EQ(t.items.OpenCount(), 1);
 }
 
+TEST(LayoutTest, OpensEveryPipelineWhenTheReportStarts) {
+  // A sub-report's pipeline is opened at the start, before any band prints,
+  // even when no record of the report reaches the sub-report.
+  Traced t;
+  bool itemsOpenAtTitle = false;
+  t.report.Title->BeforePrint = [&] { itemsOpenAtTitle = t.items.IsOpen(); };
+  GenerateAll(t.report, FixedOptions());
+  EXPECT_TRUE(itemsOpenAtTitle);
+
+  MemoryPipeline empty({"ID"});
+  MemoryPipeline other({"X"});
+  Report r;
+  SmallPaper(r);
+  r.Source = &empty;
+  AddField(r.AddDetail(5000), other, "X", 0, 0, 10000);
+  GenerateAll(r, FixedOptions());
+  EXPECT_TRUE(other.IsOpen());
+}
+
 TEST(LayoutTest, HandsOutPagesOneByOneWithProgress) {
   MemoryPipeline main({"ID"});
   for (int i = 0; i < 30; ++i)
