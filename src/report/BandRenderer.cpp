@@ -163,12 +163,12 @@ void BandRenderer::RenderElement(Element& element, Micro left, Micro growth, Str
         back.Brush = t.BackColor;
         strip.Add(back, 0);
       }
-      auto place = [&](std::string line, Micro baseline) {
+      auto place = [&](std::string line, Micro lineWidth, Micro baseline) {
         TextOp op;
         op.Font = font;
         op.Color = t.TextFont.Color;
         op.Baseline = baseline;
-        op.Width = line.size() == text.size() ? width : TextWidth(font, line);
+        op.Width = lineWidth;
         op.BoxLeft = boxLeft;
         op.BoxWidth = boxWidth;
         op.BoxAlign = t.Alignment;
@@ -194,11 +194,11 @@ void BandRenderer::RenderElement(Element& element, Micro left, Micro growth, Str
         for (std::size_t i = 0; i < lines.size(); ++i) {
           const Micro baseline = t.Top + ascent + static_cast<Micro>(i) * lineHeight;
           if (i > 0 && baseline > t.Top + t.Height) break;
-          if (!lines[i].empty()) place(lines[i], baseline);
+          if (!lines[i].empty()) place(lines[i], TextWidth(font, lines[i]), baseline);
         }
       } else if (!text.empty()) {
         const bool overflows = !t.AutoSize && width > t.Width;
-        place(std::move(text), t.Top + ascent);
+        place(std::move(text), width, t.Top + ascent);
         if (overflows) {
           auto& op = std::get<TextOp>(strip.Ops.back());
           op.Clipped = true;
