@@ -118,30 +118,33 @@ void Generator::State::PageBreak() {
 }
 
 void Generator::State::Place(Strip strip, const char* what, int orphanFooterGroup) {
+  StripCursor cursor(std::move(strip));
   bool headerAboveFooter = false;
   while (true) {
     const Micro available = bottom - y;
-    if (strip.Height <= available) {
-      Put(strip);
+    const Micro remaining = cursor.Remaining();
+    if (remaining <= available) {
+      cursor.TakeAll(y, page.Ops);
+      y += remaining;
       return;
     }
     const Micro capacity = bottom - bodyTop;
-    Micro at = ChooseBreak(strip, available, capacity, false);
+    Micro at = cursor.ChooseBreak(available, capacity, false);
     if (at == 0 && y == bodyTop) {
-      // Already on an empty page: split wherever it can be split.
-      at = ChooseBreak(strip, available, capacity, true);
+      // Already on an empty page: cut wherever it can be cut.
+      at = cursor.ChooseBreak(available, capacity, true);
       if (at == 0) {
         auto mm = [this](Micro m) {
           return platform::FormatFloat("0.00", m / 1000.0, options.Settings);
         };
-        throw Error("Relatório: " + std::string(what) + " de " + mm(strip.Height) +
+        throw Error("Relatório: " + std::string(what) + " de " + mm(remaining) +
                     " mm não cabe na página " + std::to_string(page.Number) + " (espaço de " +
                     mm(available) + " mm).");
       }
     }
     if (at > 0) {
-      Strip top = SplitStrip(strip, at);
-      Put(top);
+      cursor.Take(at, y, page.Ops);
+      y += at;
     }
     PageBreak();
     if (orphanFooterGroup >= 0 && at == 0 && !headerAboveFooter) {

@@ -41,14 +41,36 @@ struct Strip {
 // Moves an op down by dy.
 void ShiftOp(DrawOp& op, Micro dy);
 
-// The largest break <= limit that splits no keep range no taller than
-// `capacity`; 0 when there is none. With ignoreKeeps, keep ranges count for
-// nothing.
-Micro ChooseBreak(const Strip& strip, Micro limit, Micro capacity, bool ignoreKeeps);
+// Hands a strip out page by page. Lengths given to and returned by the
+// cursor are measured from the top of what is left, which starts with the
+// column headers repeated above rows that a cut moved on.
+class StripCursor {
+ public:
+  explicit StripCursor(Strip strip) : strip_(std::move(strip)) {}
 
-// Splits at `at`: returns the part above, leaves the rest (moved up) in
-// `strip`. Boxes and rules crossing the cut are cut in two; the rest starts
-// with the column headers of the sub-reports the cut falls in, outer first.
-Strip SplitStrip(Strip& strip, Micro at);
+  // The height of what is left.
+  Micro Remaining() const { return lead_ + strip_.Height - from_; }
+
+  // The longest length <= space at which what is left may be cut without
+  // splitting a keep range no taller than `capacity` (any range, with
+  // ignoreKeeps); 0 when there is none.
+  Micro ChooseBreak(Micro space, Micro capacity, bool ignoreKeeps) const;
+
+  // Appends the ops of the first `length` (a length ChooseBreak gave) to
+  // `out`, their top at page position y. Boxes and rules crossing the cut
+  // are cut in two; the rest waits for the next Take.
+  void Take(Micro length, Micro y, std::vector<DrawOp>& out);
+
+  // Appends everything left, its top at page position y.
+  void TakeAll(Micro y, std::vector<DrawOp>& out);
+
+ private:
+  Strip strip_;
+  std::vector<std::size_t> order_;  // ops by anchor, sorted at the first cut
+  std::size_t next_ = 0;            // first op of order_ not handed out
+  Micro from_ = 0;                  // strip position of what is left
+  Micro lead_ = 0;                  // height of the headers repeated above it
+  std::vector<DrawOp> carry_;       // cut-off halves and headers, strip positions
+};
 
 }  // namespace r10::report

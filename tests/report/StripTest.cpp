@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "report/Strip.h"
 
@@ -18,29 +20,30 @@ Strip Rows(int count, Micro rowHeight) {
   return s;
 }
 
-TEST(StripTest, ChooseBreakHonoursLimitsAndKeeps) {
+TEST(StripTest, ChooseBreakHonoursSpaceAndKeeps) {
   Strip s = Rows(10, 1000);  // breaks at 1000..9000
   s.Keeps.push_back({2000, 6000});
+  const StripCursor cursor(std::move(s));
   const struct {
     const char* Name;
-    Micro Limit;
+    Micro Space;
     Micro Capacity;
     bool IgnoreKeeps;
     Micro Expected;
   } cases[] = {
-      {"largest break under the limit", 8500, 20000, false, 8000},
-      {"exact limit", 9000, 20000, false, 9000},
+      {"largest break in the space", 8500, 20000, false, 8000},
+      {"exactly the space", 9000, 20000, false, 9000},
       {"inside a keep: before it", 5500, 20000, false, 2000},
       {"keep taller than a page counts for nothing", 5500, 3000, false, 5000},
       {"ignoring keeps", 5500, 20000, true, 5000},
       {"nothing fits", 900, 20000, false, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ChooseBreak(s, c.Limit, c.Capacity, c.IgnoreKeeps), c.Expected) << c.Name;
+    EXPECT_EQ(cursor.ChooseBreak(c.Space, c.Capacity, c.IgnoreKeeps), c.Expected) << c.Name;
   }
 }
 
-TEST(StripTest, SplitMovesRowsAndCutsCrossingBoxes) {
+TEST(StripTest, TakeHandsOutRowsAndCutsCrossingBoxes) {
   Strip s = Rows(4, 1000);
   RectOp frame;
   frame.Y = 0;
@@ -51,23 +54,55 @@ TEST(StripTest, SplitMovesRowsAndCutsCrossingBoxes) {
   rule.Y1 = 500;
   rule.Y2 = 3500;
   s.Add(rule, 0);
-  s.Keeps.push_back({1000, 3000});
+  StripCursor cursor(std::move(s));
 
-  Strip top = SplitStrip(s, 2000);
-  EXPECT_EQ(top.Height, 2000);
-  EXPECT_EQ(s.Height, 2000);
-  ASSERT_EQ(top.Ops.size(), 4u);  // rows 0 and 1, upper frame and rule
-  ASSERT_EQ(s.Ops.size(), 4u);
-  EXPECT_EQ(std::get<TextOp>(s.Ops[0]).Text, "2");
-  EXPECT_EQ(std::get<TextOp>(s.Ops[0]).Baseline, 100);
-  EXPECT_EQ(std::get<RectOp>(top.Ops[2]).H, 2000);
-  EXPECT_EQ(std::get<RectOp>(s.Ops[2]).Y, 0);
-  EXPECT_EQ(std::get<RectOp>(s.Ops[2]).H, 2000);
-  EXPECT_EQ(std::get<LineOp>(top.Ops[3]).Y2, 2000);
-  EXPECT_EQ(std::get<LineOp>(s.Ops[3]).Y2, 1500);
-  EXPECT_EQ(s.Breaks, std::vector<Micro>{1000});
-  ASSERT_EQ(s.Keeps.size(), 1u);
-  EXPECT_EQ(s.Keeps[0], (std::pair<Micro, Micro>{0, 1000}));
+  std::vector<DrawOp> page1, page2;
+  cursor.Take(2000, 10000, page1);
+  EXPECT_EQ(cursor.Remaining(), 2000);
+  ASSERT_EQ(page1.size(), 4u);  // rows 0 and 1, upper frame and rule, in anchor order
+  EXPECT_EQ(std::get<TextOp>(page1[0]).Baseline, 10100);
+  EXPECT_EQ(std::get<RectOp>(page1[1]).Y, 10000);
+  EXPECT_EQ(std::get<RectOp>(page1[1]).H, 2000);
+  EXPECT_EQ(std::get<LineOp>(page1[2]).Y2, 12000);
+  EXPECT_EQ(std::get<TextOp>(page1[3]).Text, "1");
+
+  cursor.TakeAll(500, page2);
+  ASSERT_EQ(page2.size(), 4u);  // lower frame and rule, rows 2 and 3
+  EXPECT_EQ(std::get<RectOp>(page2[0]).Y, 500);
+  EXPECT_EQ(std::get<RectOp>(page2[0]).H, 2000);
+  EXPECT_EQ(std::get<LineOp>(page2[1]).Y1, 500);
+  EXPECT_EQ(std::get<LineOp>(page2[1]).Y2, 2000);
+  EXPECT_EQ(std::get<TextOp>(page2[2]).Text, "2");
+  EXPECT_EQ(std::get<TextOp>(page2[2]).Baseline, 600);
+}
+
+TEST(StripTest, RowsMovedOnStartWithTheirColumnHeader) {
+  Strip s = Rows(6, 1000);
+  auto header = std::make_shared<Strip>();
+  header->Height = 400;
+  TextOp caption;
+  caption.Baseline = 300;
+  caption.Text = "Lote";
+  header->Add(caption, 0);
+  s.Repeats.push_back({1000, 6000, header});  // rows 1..5 under a header
+  StripCursor cursor(std::move(s));
+
+  std::vector<DrawOp> page1, page2, page3;
+  cursor.Take(3000, 0, page1);
+  EXPECT_EQ(cursor.Remaining(), 400 + 3000);
+  // The header and two rows fit in 2500; keep cutting below the header.
+  EXPECT_EQ(cursor.ChooseBreak(2500, 100000, false), 2400);
+  cursor.Take(2400, 0, page2);
+  ASSERT_EQ(page2.size(), 3u);
+  EXPECT_EQ(std::get<TextOp>(page2[0]).Text, "Lote");
+  EXPECT_EQ(std::get<TextOp>(page2[0]).Baseline, 300);
+  EXPECT_EQ(std::get<TextOp>(page2[1]).Text, "3");
+  EXPECT_EQ(std::get<TextOp>(page2[1]).Baseline, 500);
+  cursor.TakeAll(0, page3);
+  ASSERT_EQ(page3.size(), 2u);
+  EXPECT_EQ(std::get<TextOp>(page3[0]).Text, "Lote");
+  EXPECT_EQ(std::get<TextOp>(page3[1]).Text, "5");
+  EXPECT_EQ(std::get<TextOp>(page3[1]).Baseline, 500);
 }
 
 }  // namespace
