@@ -78,6 +78,10 @@ void Generator::State::StartPage() {
     Strip header = renderer.Render(*report.PageHeader, report.MarginLeft);
     Put(header);
   }
+  if (y >= bottom) {
+    throw Error("Relatório: o cabeçalho e o rodapé de página não deixam espaço na página " +
+                std::to_string(page.Number) + ".");
+  }
   bodyTop = y;
 }
 

@@ -155,6 +155,17 @@ TEST(LayoutTest, BandTallerThanThePageIsALayoutError) {
   }
 }
 
+TEST(LayoutTest, PageHeaderAndFooterLeavingNoRoomIsALayoutError) {
+  MemoryPipeline main({"ID"}, {{Value::Number(1)}});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  r.AddPageHeader(40000);
+  r.AddPageFooter(30000);  // 70 mm: nothing left of the 70 mm between the margins
+  r.AddDetail(0);
+  EXPECT_THROW(GenerateAll(r, FixedOptions()), Error);
+}
+
 TEST(LayoutTest, AHandlerErrorStopsTheGenerator) {
   MemoryPipeline main({"ID"}, {{Value::Number(1)}, {Value::Number(2)}});
   Report r;
