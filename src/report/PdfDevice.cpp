@@ -24,8 +24,10 @@ constexpr double kUnitsPerPoint = 10;
 // larger texts are drawn in points.
 constexpr double kMaxFontUnits = 600;
 
+// Micrometres to tenths of a point, rounded half away from zero.
 double ToUnits(Micro micro) {
-  return std::round(micro * 720.0 / 25400.0);
+  const std::int64_t scaled = static_cast<std::int64_t>(micro) * 720;
+  return static_cast<double>(scaled >= 0 ? (scaled + 12700) / 25400 : -((12700 - scaled) / 25400));
 }
 
 void HPDF_STDCALL OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
