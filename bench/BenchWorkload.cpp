@@ -1,5 +1,5 @@
 // bench_workload ROWS OUT.pdf: lays out and writes the benchmark workload
-// document (docs: bench-workload) with the report engine, so the whole
+// document (the shared benchmark workload, bench-workload.md) with the report engine, so the whole
 // process can be timed beside other engines.
 //   bench_workload --tsv ROWS        prints the data as the reference TSV
 //   bench_workload --phases ROWS OUT.pdf

@@ -1,4 +1,4 @@
-// The rows of the benchmark workload (docs: bench-workload, "Data"): a
+// The rows of the benchmark workload (bench-workload.md, "Data"): a
 // deterministic generator, row by row, so 60,000 rows never sit in memory.
 #pragma once
 
