@@ -1,6 +1,6 @@
-// bench_workload ROWS OUT.pdf: lays out and writes the benchmark workload
-// document (the shared benchmark workload, bench-workload.md) with the report engine, so the whole
-// process can be timed beside other engines.
+// bench_workload ROWS OUT.pdf: lays out and writes the benchmark workload's
+// document (bench-workload.md) with the report engine, so the whole process
+// can be timed beside other engines.
 //   bench_workload --tsv ROWS        prints the data as the reference TSV
 //   bench_workload --phases ROWS OUT.pdf
 //                                    also prints where the time goes
