@@ -281,14 +281,24 @@ Strip BandRenderer::Render(Band& band, Micro left, bool* printed) {
   Strip strip;
   if (!band.Visible) return strip;
 
+  // The visible sub-reports, those in visible regions included.
+  std::vector<SubReport*> subReports;
+  auto collect = [&subReports](auto& self,
+                               std::vector<std::unique_ptr<Element>>& elements) -> void {
+    for (auto& e : elements) {
+      if (!e->Visible) continue;
+      if (e->GetKind() == Element::Kind::SubReport)
+        subReports.push_back(static_cast<SubReport*>(e.get()));
+      if (e->GetKind() == Element::Kind::Region) self(self, static_cast<Region&>(*e).Children);
+    }
+  };
+  collect(collect, band.Elements);
   std::vector<std::pair<SubReport*, Strip>> children;
   Micro height = band.Height;
-  for (auto& e : band.Elements) {
-    if (e->GetKind() != Element::Kind::SubReport || !e->Visible) continue;
-    auto& sub = static_cast<SubReport&>(*e);
-    Strip child = RenderSubReport(sub, left + sub.Left);
-    if (band.GrowsToFit) height = std::max(height, sub.Top + child.Height);
-    children.emplace_back(&sub, std::move(child));
+  for (SubReport* sub : subReports) {
+    Strip child = RenderSubReport(*sub, left + sub->Left);
+    if (band.GrowsToFit) height = std::max(height, sub->Top + child.Height);
+    children.emplace_back(sub, std::move(child));
   }
   strip.Height = height;
   const Micro growth = height - band.Height;

@@ -132,8 +132,9 @@ class Image : public Element {
   std::shared_ptr<const Picture> Bitmap;
 };
 
-// Elements grouped so that one switch hides them all. Their positions are
-// relative to the band, like every other element's.
+// Elements grouped so that one switch hides them all (sub-reports
+// included). Their positions are relative to the band, like every other
+// element's.
 class Region : public Element {
  public:
   Region() : Element(Kind::Region) {}

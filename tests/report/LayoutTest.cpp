@@ -155,6 +155,28 @@ TEST(LayoutTest, BandTallerThanThePageIsALayoutError) {
   }
 }
 
+TEST(LayoutTest, SubReportInsideARegionPrintsAndHidesWithIt) {
+  MemoryPipeline main({"ID"}, {{Value::Number(1)}, {Value::Number(2)}});
+  MemoryPipeline items({"X"}, {{Value::Text("a")}, {Value::Text("b")}, {Value::Text("c")}});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  Band& detail = r.AddDetail(5000);
+  detail.GrowsToFit = true;
+  auto& region = Place(detail.Add<Region>(), 0, 0, 50000, 5000);
+  auto& sub = Place(region.Add<SubReport>(), 0, 1000, 50000, 4000);
+  sub.Report().Source = &items;
+  AddField(sub.Report().AddDetail(4000), items, "X", 0, 0, 10000);
+  detail.BeforePrint = [&] { region.Visible = main.FieldValue("ID").AsNumber() == 1; };
+  const std::vector<Page> pages = GenerateAll(r, FixedOptions());
+  ASSERT_EQ(pages.size(), 1u);
+  // Record 1: three rows from 1 mm, the band grown to 13 mm; record 2: none.
+  ASSERT_EQ(pages[0].Ops.size(), 3u);
+  EXPECT_EQ(std::get<TextOp>(pages[0].Ops[2]).Text, "c");
+  EXPECT_EQ(std::get<TextOp>(pages[0].Ops[2]).Baseline - std::get<TextOp>(pages[0].Ops[0]).Baseline,
+            8000);
+}
+
 TEST(LayoutTest, PageHeaderAndFooterLeavingNoRoomIsALayoutError) {
   MemoryPipeline main({"ID"}, {{Value::Number(1)}});
   Report r;
