@@ -1,0 +1,41 @@
+// PDF output through libharu: one file, the base fonts standing for Arial,
+// Windows-1252 text, colours and pictures. Pages are drawn as they arrive, so
+// a whole report never sits in memory as pages.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "report/Page.h"
+
+namespace r10::report {
+
+class Report;
+struct GenerateOptions;
+
+class PdfDevice {
+ public:
+  PdfDevice();
+  ~PdfDevice();
+  PdfDevice(const PdfDevice&) = delete;
+  PdfDevice& operator=(const PdfDevice&) = delete;
+
+  void SetTitle(const std::string& title);
+  // Content streams are Flate-compressed unless this is turned off (for
+  // measurements and for reading the content in a debugger).
+  void SetCompression(bool compress);
+  void AddPage(const Page& page);
+  // Writes the file once every page has been added, filling in the page
+  // count where texts wait for it. The file appears complete or not at all;
+  // failures throw r10::Error.
+  void Save(const std::string& path, int pageCount);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Lays out `report` and writes it to `path`, page by page.
+void WritePdf(Report& report, const GenerateOptions& options, const std::string& path);
+
+}  // namespace r10::report
