@@ -298,8 +298,11 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
     : registry_(std::move(registry)) {
   if (registry_->Login) registry_->Login(settings.UserName, settings.Password);
   const std::string file = settings.Database.empty() ? ":memory:" : settings.Database;
+  // A connection is used by one thread at a time, so SQLite's own locking
+  // of the handle is only cost.
   const int rc = sqlite3_open_v2(
-      file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+      file.c_str(), &db_,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close_v2(db_);
