@@ -719,8 +719,8 @@ class Parser {
           pw.Kind != TokenKind::Number) {
         Fail("ORA-01979: missing or invalid password for role '" + s.Role + "'");
       }
-      s.RolePassword =
-          pw.Kind == TokenKind::QuotedIdentifier ? pw.Text : platform::UpperCase(pw.Text);
+      // Passwords keep their letter case, quoted or not.
+      s.RolePassword = pw.Text;
       s.RoleHasPassword = true;
       Advance();
     }
