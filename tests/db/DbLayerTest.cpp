@@ -253,6 +253,26 @@ TEST_F(QueryTest, ConnectionRunsItsAfterConnectEventAndClosesWhenItFails) {
   EXPECT_THROW(noDriver.Open(), Error);
 }
 
+TEST_F(QueryTest, AFailedLoginIsAnErrorAndLeavesTheConnectionClosed) {
+  db.driver->SetLoginCheck([](const std::string& user, const std::string& password) {
+    if (user != "report_user" || password != "certa") {
+      throw Error("ORA-01017: invalid username/password; logon denied");
+    }
+  });
+  db.connection.Close();
+  db.connection.SetPassword("errada");
+  try {
+    db.connection.Open();
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "ORA-01017: invalid username/password; logon denied");
+  }
+  EXPECT_FALSE(db.connection.Connected());
+  db.connection.SetPassword("certa");
+  db.connection.Open();
+  EXPECT_TRUE(db.connection.Connected());
+}
+
 TEST_F(QueryTest, DataSetNavigatesEditsInMemoryAndReopensWithCurrentParameters) {
   Query q(db.connection);
   q.SetSQL({"SELECT 0 SEL, p2 FROM karvo.tipos WHERE p2 >= :minimo ORDER BY p2"});
