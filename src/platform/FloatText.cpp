@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/FormatSettings.h"
 #include "platform/Text.h"
@@ -131,13 +133,12 @@ std::optional<long double> TextToFloat(std::string_view text, const FormatSettin
     }
   }
   if (!digit) return std::nullopt;
-  long double value = 0;
-  const char* first = plain.data() + (plain[0] == '+' ? 1 : 0);
-  const auto [end, error] = std::from_chars(first, plain.data() + plain.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    return plain[0] == '-' ? -HUGE_VALL : HUGE_VALL;
+  // strtold rather than from_chars: MinGW's from_chars reads long doubles
+  // with double precision. It reads the C locale's decimal point.
+  if (const std::size_t point = plain.find('.'); point != std::string::npos) {
+    plain.replace(point, 1, std::localeconv()->decimal_point);
   }
-  return value;
+  return std::strtold(plain.c_str(), nullptr);
 }
 
 }  // namespace r10::platform
