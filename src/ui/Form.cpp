@@ -4,10 +4,26 @@
 
 #include "platform/Error.h"
 #include "ui/Application.h"
+#include "ui/Controls.h"
 #include "ui/Menu.h"
 
 namespace r10::ui {
 namespace {
+
+// The enabled, visible speed button whose caption's accelerator is `key`.
+SpeedButton* FindAccelerator(const WinControl& parent, VirtualKey key) {
+  for (Control* child : parent.Children()) {
+    if (auto* button = dynamic_cast<SpeedButton*>(child)) {
+      if (button->Accelerator() == static_cast<char>(key) && button->VisibleInForm() &&
+          button->EnabledInForm()) {
+        return button;
+      }
+    } else if (auto* windowed = dynamic_cast<WinControl*>(child)) {
+      if (SpeedButton* found = FindAccelerator(*windowed, key)) return found;
+    }
+  }
+  return nullptr;
+}
 
 void CollectTabOrder(const WinControl& parent, std::vector<WinControl*>& list) {
   for (WinControl* child : parent.TabList()) {
@@ -204,6 +220,12 @@ bool Form::UserKeyDown(VirtualKey key, ShiftState shift) {
     if (menu == nullptr) continue;
     if (MenuItem* item = menu->FindShortCut(pressed)) {
       item->Click();
+      return true;
+    }
+  }
+  if (KeyModifiers(shift) == ssAlt && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+    if (SpeedButton* button = FindAccelerator(*this, key)) {
+      button->UserClick();
       return true;
     }
   }

@@ -11,7 +11,8 @@
 //
 // Keys: a key going down is first matched against the shortcuts of the
 // pop-up menus of the focused control and its parents (a match performs the
-// item's click and nothing else happens), then Tab moves the focus; then,
+// item's click and nothing else happens); Alt with a letter clicks the speed
+// button whose caption marks that letter with "&"; Tab moves the focus; then,
 // with key preview, the form's key-down event sees it before the control. A
 // character goes to the form's key-press event first (key preview) and then
 // to the control, unless a handler turned it into 0.

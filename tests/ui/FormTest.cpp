@@ -224,6 +224,19 @@ TEST_F(FormTest, APerformedClickRunsEvenWhenDisabledAndTheUsersDoesNot) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(FormTest, AltWithTheAcceleratorLetterClicksTheSpeedButton) {
+  form.Button->SetCaption("&Sair");
+  form.Button->OnClick = Logs("click");
+  form.Show();
+  user.PressKey('S', ssAlt);
+  user.PressKey('S', ssNone);  // a plain letter goes to the edit
+  user.PressKey('X', ssAlt);
+  form.Button->SetEnabled(false);
+  user.PressKey('S', ssAlt);
+  EXPECT_EQ(log, (std::vector<std::string>{"click Button"}));
+  EXPECT_EQ(form.A->Text(), "s");
+}
+
 TEST_F(FormTest, SpeedButtonsNeverTakeTheFocus) {
   form.Show();
   user.Focus(*form.B);
