@@ -7,16 +7,11 @@
 #include "ui/ComboBox.h"
 #include "ui/DBGrid.h"
 #include "ui/Edit.h"
+#include "ui/FakeRows.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace r10::forms {
 namespace {
-
-class Columns : public ui::GridSource {
- public:
-  int FieldCount() const override { return 3; }
-  std::string FieldName(int index) const override { return "C" + std::to_string(index); }
-};
 
 // A derived form with one control of each kind Enter meets.
 class FieldsForm : public TCF_Global_Form7 {
@@ -29,7 +24,7 @@ class FieldsForm : public TCF_Global_Form7 {
     Grid = &Make<ui::DBGrid>("Grid", this);
     Grid->SetSource(&columns);
   }
-  Columns columns;
+  ui::testing::FakeRows columns{{"C0", "C1", "C2"}, {{1.0, 2.0, 3.0}}};
   ui::Edit* Name;
   ui::ComboBox* Kind;
   ui::Memo* Notes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FakeRows.h"
 #include "UiFixture.h"
 #include "ui/ComboBox.h"
 #include "ui/Controls.h"
@@ -119,14 +120,8 @@ TEST_F(ControlsTest, SpeedButtonAccelerator) {
   }
 }
 
-class Columns : public GridSource {
- public:
-  int FieldCount() const override { return 3; }
-  std::string FieldName(int index) const override { return "F" + std::to_string(index); }
-};
-
 TEST_F(ControlsTest, GridSelectedColumnStaysWithinTheFields) {
-  Columns columns;
+  FakeRows columns{{"F0", "F1", "F2"}, {}};
   auto& grid = form.Make<DBGrid>("Grid", &form);
   EXPECT_EQ(grid.FieldCount(), 0);
   grid.SetSource(&columns);

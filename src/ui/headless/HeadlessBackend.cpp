@@ -5,8 +5,10 @@
 #include "ui/Application.h"
 #include "ui/ComboBox.h"
 #include "ui/Controls.h"
+#include "ui/DBGrid.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/LookupComboBox.h"
 #include "ui/Menu.h"
 
 namespace r10::ui {
@@ -208,6 +210,18 @@ void HeadlessUser::Choose(RadioGroup& group, int index) {
 
 void HeadlessUser::Choose(MenuItem& item) {
   Run([&] { item.Click(); });
+}
+
+void HeadlessUser::Choose(LookupComboBox& combo, int row) {
+  Run([&] { combo.UserChoose(row); });
+}
+
+void HeadlessUser::ClickCell(DBGrid& grid, int row, int column) {
+  Run([&] { grid.UserClickCell(row, column); });
+}
+
+void HeadlessUser::DoubleClickCell(DBGrid& grid, int row, int column) {
+  Run([&] { grid.UserDoubleClickCell(row, column); });
 }
 
 void HeadlessUser::Paste(std::string_view text) {

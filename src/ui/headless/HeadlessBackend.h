@@ -17,6 +17,8 @@ namespace r10::ui {
 
 class Application;
 class ComboBox;
+class DBGrid;
+class LookupComboBox;
 class Control;
 class Edit;
 class MenuItem;
@@ -134,6 +136,11 @@ class HeadlessUser {
   void Choose(ComboBox& combo, int index);
   void Choose(RadioGroup& group, int index);
   void Choose(MenuItem& item);
+  // Picks row `row` in the drop-down list (-1: closes it without a pick).
+  void Choose(LookupComboBox& combo, int row);
+  // A click on a cell of a grid (row -1: the column's title).
+  void ClickCell(DBGrid& grid, int row, int column);
+  void DoubleClickCell(DBGrid& grid, int row, int column);
   // Copies the text into the clipboard and presses Ctrl+V.
   void Paste(std::string_view text);
   // The close box of the window.
