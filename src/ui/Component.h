@@ -42,7 +42,7 @@ enum class Property {
   Appearance,  // colour, font, glyph, hint, border and other looks
   TabOrder,
   Value,   // a value with no text of its own (date, key value, column)
-  Window,  // the native window must be made again (a creation style changed)
+  Window,  // the native window must be made again (a creation style changed); keep last
 };
 
 class Component {

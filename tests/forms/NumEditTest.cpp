@@ -146,6 +146,16 @@ TEST_F(NumEditTest, KeyPressHandlerRunsFirstAndMayChangeTheKey) {
   EXPECT_EQ(backend.Beeper.Count(), 0);
 }
 
+TEST_F(NumEditTest, EnterReachesKeyDownAndItsCharacterIsRefusedWithABeep) {
+  std::vector<ui::VirtualKey> keys;
+  num.OnKeyDown = [&](ui::Component&, ui::VirtualKey& key, ui::ShiftState) { keys.push_back(key); };
+  Prepare(0, "3", 1, 0);
+  user.PressKey(ui::VK_RETURN);
+  EXPECT_EQ(keys, (std::vector<ui::VirtualKey>{ui::VK_RETURN}));
+  EXPECT_EQ(num.Text(), "3");
+  EXPECT_EQ(backend.Beeper.Count(), 1);
+}
+
 TEST_F(NumEditTest, EnteringRewritesTheTextAndSelectsIt) {
   const struct {
     int decimals;

@@ -111,7 +111,7 @@ class HeadlessBackend : public Backend {
  private:
   std::deque<std::function<void(Form&)>> modalScripts_;
   std::vector<std::string> modalForms_;
-  std::vector<int> changes_ = std::vector<int>(16, 0);
+  std::vector<int> changes_ = std::vector<int>(static_cast<std::size_t>(Property::Window) + 1, 0);
 };
 
 // Plays the user: every action is one native event, dispatched as the
