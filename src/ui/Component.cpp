@@ -62,12 +62,24 @@ void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   Changed(Property::Visible);
+  if (!visible) Defocus();
 }
 
 void Control::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   Changed(Property::Enabled);
+  if (!enabled) Defocus();
+}
+
+void Control::Defocus() {
+  // A control that can no longer hold the focus gives it up, exits included.
+  auto* self = dynamic_cast<WinControl*>(this);
+  Form* form = OwningForm();
+  if (self == nullptr || form == nullptr || form == this || !form->Showing()) return;
+  if (form->ActiveControl() != nullptr && self->Contains(form->ActiveControl())) {
+    form->SetActiveControl(nullptr);
+  }
 }
 
 bool Control::VisibleInForm() const {

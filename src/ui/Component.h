@@ -146,6 +146,8 @@ class Control : public Component {
 
  private:
   friend class WinControl;
+  void Defocus();
+
   WinControl* parent_ = nullptr;
   bool visible_ = true;
   bool enabled_ = true;

@@ -128,6 +128,22 @@ TEST_F(FormTest, TabOrderFollowsTheSiblingsOrder) {
   EXPECT_EQ(form.ActiveControl(), form.A);
 }
 
+TEST_F(FormTest, HidingOrDisablingTheFocusedControlTakesTheFocusAway) {
+  form.Show();
+  user.Focus(*form.C);
+  LogAll();
+  form.Right->SetVisible(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit C", "exit Right"}));
+  EXPECT_EQ(form.ActiveControl(), nullptr);
+  form.Right->SetVisible(true);
+  user.Focus(*form.A);
+  log.clear();
+  form.A->SetEnabled(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit A", "exit Left"}));
+  user.PressKey(VK_TAB);
+  EXPECT_EQ(form.ActiveControl(), form.B);
+}
+
 TEST_F(FormTest, FocusingAHiddenOrDisabledControlIsAnError) {
   form.Show();
   form.D->SetEnabled(false);
