@@ -114,9 +114,13 @@ void Application::HandleException(std::exception_ptr error) {
   } catch (const std::exception& e) {
     if (OnException) {
       OnException(e);
-    } else {
-      MessageBox(e.what(), MessageKind::Error);
+      return;
     }
+    // As the platform's error box does, a text that ends in a letter, digit or
+    // other character above '.' gets a closing full stop.
+    std::string text = e.what();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    MessageBox(text, MessageKind::Error);
   }
 }
 

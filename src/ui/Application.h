@@ -83,8 +83,9 @@ class Application {
 
   // Runs `action` as the handling of a native event (see the file comment).
   void Dispatch(const std::function<void()>& action);
-  // The default error handling: the error's text in an error box. The silent
-  // abort shows nothing. `OnException` replaces the box when set.
+  // The default error handling: the error's text in an error box, with a
+  // full stop added when it ends in a character above '.'. The silent abort
+  // shows nothing. `OnException` replaces the box when set.
   void HandleException(std::exception_ptr error);
   std::function<void(const std::exception&)> OnException;
 

@@ -265,7 +265,7 @@ TEST_F(FormTest, SpeedButtonsNeverTakeTheFocus) {
 
 TEST_F(FormTest, ErrorsOfHandlersEndInTheErrorBoxAndTheSilentAbortInNothing) {
   form.Show();
-  form.Button->OnClick = [](Component&) { throw Error("Atenção! Falhou."); };
+  form.Button->OnClick = [](Component&) { throw Error("Atenção! Falhou."); };  // ends in '.'
   user.Click(*form.Button);
   ASSERT_EQ(backend.MessageBoxes.Shown().size(), 1u);
   EXPECT_EQ(backend.MessageBoxes.Shown()[0].Text, "Atenção! Falhou.");
@@ -280,12 +280,29 @@ TEST_F(FormTest, ErrorsOfHandlersEndInTheErrorBoxAndTheSilentAbortInNothing) {
   EXPECT_EQ(log, (std::vector<std::string>{"before"}));
   EXPECT_EQ(backend.MessageBoxes.Shown().size(), 1u);
 
+  const struct {
+    const char* message;
+    const char* shown;
+  } stops[] = {
+      {"'x' is not a valid integer value", "'x' is not a valid integer value."},
+      {"Informe o Lote. ", "Informe o Lote. "},
+      {"Pronto!", "Pronto!"},
+      {"Fim.", "Fim."},
+      {"Câmara", "Câmara."},
+  };
+  for (const auto& c : stops) {
+    form.Button->OnClick = [&](Component&) { throw Error(c.message); };
+    user.Click(*form.Button);
+    EXPECT_EQ(backend.MessageBoxes.Shown().back().Text, c.shown);
+  }
+  backend.MessageBoxes.Clear();
+
   std::string seen;
   app.OnException = [&](const std::exception& e) { seen = e.what(); };
   form.Button->OnClick = [](Component&) { throw std::runtime_error("other"); };
   user.Click(*form.Button);
   EXPECT_EQ(seen, "other");
-  EXPECT_EQ(backend.MessageBoxes.Shown().size(), 1u);
+  EXPECT_TRUE(backend.MessageBoxes.Shown().empty());
 }
 
 TEST_F(FormTest, AModalResultEndsTheModalShowingUnlessCloseQueryRefuses) {
