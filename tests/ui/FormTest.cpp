@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdexcept>
 
 #include "UiFixture.h"
@@ -303,6 +304,20 @@ TEST_F(FormTest, ErrorsOfHandlersEndInTheErrorBoxAndTheSilentAbortInNothing) {
   user.Click(*form.Button);
   EXPECT_EQ(seen, "other");
   EXPECT_TRUE(backend.MessageBoxes.Shown().empty());
+}
+
+TEST_F(FormTest, ConsoleMessageBoxesWriteOneLineEach) {
+  std::ostringstream out;
+  StreamMessageBoxes console(out);
+  Services services = backend.HeadlessServices();
+  services.MessageBoxes = &console;
+  app.SetServices(services);
+  EXPECT_EQ(app.MessageBox("Informe a data", MessageKind::Warning), ModalResult::OK);
+  EXPECT_EQ(app.MessageBox("Continuar?", MessageKind::Confirmation, MessageButtons::YesNo),
+            ModalResult::Yes);
+  EXPECT_EQ(out.str(), "Aviso: Informe a data\nConfirmação: Continuar?\n");
+  services.Beeper = nullptr;
+  EXPECT_THROW(app.SetServices(services), Error);
 }
 
 TEST_F(FormTest, AModalResultEndsTheModalShowingUnlessCloseQueryRefuses) {

@@ -94,6 +94,14 @@ ModalResult ScriptedMessageBoxes::Show(const MessageBoxRequest& request) {
   return yesNo ? ModalResult::Yes : ModalResult::OK;
 }
 
+ModalResult StreamMessageBoxes::Show(const MessageBoxRequest& request) {
+  static constexpr const char* kKinds[] = {"Aviso", "Informação", "Erro", "Confirmação"};
+  out_ << kKinds[static_cast<int>(request.Kind)] << ": " << request.Text << '\n';
+  const bool yesNo =
+      request.Buttons == MessageButtons::YesNo || request.Buttons == MessageButtons::YesNoCancel;
+  return yesNo ? ModalResult::Yes : ModalResult::OK;
+}
+
 bool ScriptedPrintDialogs::Execute(PrintDialog& dialog) {
   ++shown_;
   if (scripts_.empty()) return false;

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,17 @@ class ScriptedMessageBoxes : public MessageBoxService {
  private:
   std::deque<ModalResult> answers_;
   std::vector<MessageBoxRequest> shown_;
+};
+
+// Message boxes for a console: each is written as one line ("Erro: text")
+// to the stream and answered with its first button.
+class StreamMessageBoxes : public MessageBoxService {
+ public:
+  explicit StreamMessageBoxes(std::ostream& out) : out_(out) {}
+  ModalResult Show(const MessageBoxRequest& request) override;
+
+ private:
+  std::ostream& out_;
 };
 
 class CountingBeeper : public BeepService {
