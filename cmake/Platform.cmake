@@ -13,5 +13,7 @@ if(WIN32)
     message(FATAL_ERROR "No Win32 libraries in ${R10_WIN32_PREFIX}: run scripts/bootstrap first")
   endif()
   list(APPEND CMAKE_PREFIX_PATH "${R10_WIN32_PREFIX}")
+  # Link third-party libraries statically: the DLL must carry them inside.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
   list(APPEND CMAKE_FIND_ROOT_PATH "${R10_WIN32_PREFIX}")
 endif()

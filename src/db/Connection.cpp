@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Error.h"
 #include "platform/Text.h"
 
 namespace r10::db {
@@ -68,8 +69,36 @@ void Connection::RemoveParam(std::string_view name) {
   params_.Remove(name);
 }
 
+Connection::~Connection() {
+  Close();
+}
+
+void Connection::SetDriver(std::shared_ptr<Driver> driver) {
+  if (driver == driver_) return;
+  Close();
+  driver_ = std::move(driver);
+}
+
+void Connection::Open() {
+  if (handle_) return;
+  if (!driver_) throw Error("Nenhum driver definido para a conexão " + name_);
+  handle_ = driver_->Connect({database_, userName_, password_, &params_});
+  if (!afterConnect_) return;
+  try {
+    afterConnect_(*this);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
 void Connection::Close() {
-  connected_ = false;
+  handle_.reset();
+}
+
+DriverConnection& Connection::Handle() {
+  Open();
+  return *handle_;
 }
 
 }  // namespace r10::db

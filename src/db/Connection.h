@@ -1,12 +1,17 @@
-// A database connection's settings and state. Drivers arrive with the
-// data-access layer; until then a connection holds its settings and is never
-// open.
+// A database connection: its driver and settings, the map rules that type
+// every result column, and the after-connect event. There is no login
+// prompt: a failed login is an error.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "db/DataTypes.h"
+#include "db/Driver.h"
 
 namespace r10::db {
 
@@ -33,14 +38,19 @@ class ConnectionParams {
 
 class Connection {
  public:
+  using Event = std::function<void(Connection&)>;
+
   explicit Connection(std::string name) : name_(std::move(name)) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+  ~Connection();
 
   const std::string& Name() const { return name_; }
 
   // Storing a value that differs from the one held closes an open
   // connection, so the next open uses the new settings.
+  const std::shared_ptr<Driver>& GetDriver() const { return driver_; }
+  void SetDriver(std::shared_ptr<Driver> driver);
   const std::string& Database() const { return database_; }
   void SetDatabase(std::string value);
   const std::string& UserName() const { return userName_; }
@@ -52,18 +62,36 @@ class Connection {
   void SetParam(std::string_view name, std::string value);
   void RemoveParam(std::string_view name);
 
-  bool Connected() const { return connected_; }
+  // Rules applied to every result column of every query on this connection.
+  const MapRules& GetMapRules() const { return mapRules_; }
+  void SetMapRules(MapRules rules) { mapRules_ = std::move(rules); }
+
+  // Runs after every successful connect. If it raises, the connection is
+  // closed again and the error leaves Open: a session is never left half
+  // prepared.
+  void SetAfterConnect(Event handler) { afterConnect_ = std::move(handler); }
+
+  bool Connected() const { return handle_ != nullptr; }
+  // Connects when not connected. Raises r10::Error when no driver is set or
+  // the driver refuses the login.
+  void Open();
   void Close();
+
+  // The open driver connection, connecting first when needed.
+  DriverConnection& Handle();
 
  private:
   void Store(std::string& field, std::string value);
 
   std::string name_;
+  std::shared_ptr<Driver> driver_;
   std::string database_;
   std::string userName_;
   std::string password_;
   ConnectionParams params_;
-  bool connected_ = false;
+  MapRules mapRules_;
+  Event afterConnect_;
+  std::unique_ptr<DriverConnection> handle_;
 };
 
 }  // namespace r10::db

@@ -1,6 +1,8 @@
 #include "forms/NumEdit.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 
 #include "platform/FloatText.h"
 #include "platform/FormatSettings.h"
@@ -33,6 +35,17 @@ std::string EraseChar(const std::string& text, int index) {
   return text.substr(0, from) + text.substr(to);
 }
 
+// The number of "0", digits and at most one decimal separator, in extended
+// precision (strtold: MinGW's from_chars reads long doubles as doubles).
+long double ReadDigits(std::string digits, const std::string& decimal) {
+  if (!decimal.empty()) {
+    if (const std::size_t at = digits.find(decimal); at != std::string::npos) {
+      digits.replace(at, decimal.size(), std::localeconv()->decimal_point);
+    }
+  }
+  return std::strtold(digits.c_str(), nullptr);
+}
+
 }  // namespace
 
 TNumEdit::TNumEdit(ui::Component& owner, std::string name, ui::WinControl* parent)
@@ -62,7 +75,7 @@ long double TNumEdit::ParseValueText(std::string_view text,
       ++i;
     }
   }
-  long double value = platform::TextToFloat(digits, settings).value_or(0);
+  long double value = ReadDigits(digits, decimal);
   if (digits != "0" && !text.empty() && text[0] == '-') value = -value;
   return value;
 }

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/FormatSettings.h"
-#include "platform/Text.h"
 
 namespace r10::platform {
 namespace {
@@ -110,35 +107,6 @@ std::string FormatFixed(long double value, int decimals, const FormatSettings& s
 
 std::string FormatNumber(long double value, int decimals, const FormatSettings& settings) {
   return Join(Split(value, decimals), settings.ThousandSeparator, settings);
-}
-
-std::optional<long double> TextToFloat(std::string_view text, const FormatSettings& settings) {
-  const std::string_view trimmed = Trim(text);
-  std::string plain;
-  std::size_t i = 0;
-  if (i < trimmed.size() && (trimmed[i] == '-' || trimmed[i] == '+')) plain += trimmed[i++];
-  bool digit = false;
-  bool separator = false;
-  const std::string& decimal = settings.DecimalSeparator;
-  while (i < trimmed.size()) {
-    if (trimmed[i] >= '0' && trimmed[i] <= '9') {
-      plain += trimmed[i++];
-      digit = true;
-    } else if (!separator && !decimal.empty() && trimmed.substr(i).starts_with(decimal)) {
-      plain += '.';
-      i += decimal.size();
-      separator = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digit) return std::nullopt;
-  // strtold rather than from_chars: MinGW's from_chars reads long doubles
-  // with double precision. It reads the C locale's decimal point.
-  if (const std::size_t point = plain.find('.'); point != std::string::npos) {
-    plain.replace(point, 1, std::localeconv()->decimal_point);
-  }
-  return std::strtold(plain.c_str(), nullptr);
 }
 
 }  // namespace r10::platform

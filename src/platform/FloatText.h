@@ -5,11 +5,10 @@
 // three integer digits). Both carry at most 20 significant digits: beyond
 // them come zeros, and a number with more than 20 integer digits is written
 // in scientific notation ("1,5E25"). A result that rounds to zero has no sign.
+// They take extended precision; NumberText.h has the double conversions.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace r10::platform {
 
@@ -17,10 +16,5 @@ struct FormatSettings;
 
 std::string FormatFixed(long double value, int decimals, const FormatSettings& settings);
 std::string FormatNumber(long double value, int decimals, const FormatSettings& settings);
-
-// Reads an optional sign, digits and at most one decimal separator (at least
-// one digit in all), with blanks around; nothing else. Null when the text is
-// not such a number.
-std::optional<long double> TextToFloat(std::string_view text, const FormatSettings& settings);
 
 }  // namespace r10::platform

@@ -36,7 +36,8 @@ std::size_t ReadableFrom(const char* address) {
   const auto value = reinterpret_cast<std::uintptr_t>(address);
   const std::uintptr_t page = value & ~(pageSize - 1);
   unsigned char resident = 0;
-  if (mincore(reinterpret_cast<void*>(page), pageSize, &resident) != 0 && errno == ENOMEM) {
+  void* pageAddress = reinterpret_cast<void*>(page);  // NOLINT(performance-no-int-to-ptr)
+  if (mincore(pageAddress, pageSize, &resident) != 0 && errno == ENOMEM) {
     return 0;
   }
   return static_cast<std::size_t>(page + pageSize - value);

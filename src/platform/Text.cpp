@@ -141,6 +141,21 @@ std::string AnsiToUtf8(std::string_view text) {
 #endif
 }
 
+std::string Utf8ToAnsi(std::string_view text) {
+#ifdef _WIN32
+  const std::u16string wide = Utf8ToUtf16(text);
+  if (wide.empty()) return {};
+  const auto* data = reinterpret_cast<const wchar_t*>(wide.data());
+  const int size = static_cast<int>(wide.size());
+  const int ansiSize = WideCharToMultiByte(CP_ACP, 0, data, size, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(ansiSize), '\0');
+  WideCharToMultiByte(CP_ACP, 0, data, size, ansi.data(), ansiSize, nullptr, nullptr);
+  return ansi;
+#else
+  return Utf8ToCp1252(text);
+#endif
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());

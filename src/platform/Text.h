@@ -21,6 +21,10 @@ std::string Utf8ToCp1252(std::string_view text);
 // Windows-1252 elsewhere.
 std::string AnsiToUtf8(std::string_view text);
 
+// UTF-8 to the machine's ANSI code page: the real code page on Windows (a
+// character it lacks becomes its best fit or '?'), Windows-1252 elsewhere.
+std::string Utf8ToAnsi(std::string_view text);
+
 // UTF-8 to UTF-16. An invalid sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 

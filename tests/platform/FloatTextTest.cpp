@@ -40,26 +40,5 @@ TEST(FloatTextTest, FixedAndNumberFormats) {
   EXPECT_EQ(FormatNumber(1234567.5L, 2, us), "1,234,567.50");
 }
 
-TEST(FloatTextTest, TextToFloatReadsPlainDecimalsOnly) {
-  const FormatSettings brazil;
-  const struct {
-    const char* text;
-    std::optional<long double> value;
-  } cases[] = {
-      {"0123,45", 123.45L},
-      {"0,", 0.0L},
-      {" -2,5 ", -2.5L},
-      {"+7", 7.0L},
-      {",5", 0.5L},
-      {"", std::nullopt},
-      {",", std::nullopt},
-      {"1,2,3", std::nullopt},
-      {"1.234", std::nullopt},
-      {"1e5", std::nullopt},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(TextToFloat(c.text, brazil), c.value) << c.text;
-}
-
 }  // namespace
 }  // namespace r10::platform

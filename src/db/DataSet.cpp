@@ -1,0 +1,41 @@
+#include "db/DataSet.h"
+
+#include "platform/Error.h"
+
+namespace r10::db {
+
+void DataSet::Open() {
+  if (Active()) return;
+  provider_.Close();
+  provider_.Open();
+  std::vector<FieldDef> defs = provider_.ResultDefs();
+  std::vector<std::vector<Variant>> rows = provider_.ResultRows();
+  provider_.Close();
+  Load(std::move(defs), std::move(rows));
+}
+
+void DataSet::Close() {
+  editing_ = false;
+  Unload();
+}
+
+void DataSet::Edit() {
+  if (editing_) return;
+  if (!Active() || IsEmpty()) throw Error("Cannot perform this operation on an empty dataset");
+  editBuffer_ = CurrentRow();
+  editing_ = true;
+}
+
+void DataSet::Post() {
+  if (!editing_) return;
+  CurrentRow() = std::move(editBuffer_);
+  editBuffer_.clear();
+  editing_ = false;
+}
+
+void DataSet::Cancel() {
+  editBuffer_.clear();
+  editing_ = false;
+}
+
+}  // namespace r10::db

@@ -1,0 +1,66 @@
+// The interface between the data-access layer and a database driver. A driver
+// answers statements in the text the caller wrote; how it talks to its engine
+// is its own business.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/DataTypes.h"
+#include "db/Variant.h"
+
+namespace r10::db {
+
+class ConnectionParams;
+
+// A result column as the driver describes it, before any map rule.
+struct ColumnDesc {
+  std::string Name;
+  DataType Type = DataType::Unknown;
+  int Precision = 0;
+  int Scale = 0;
+  int Size = 0;  // characters of a string column
+};
+
+// Values are in the source type's kind: integers varInt64, decimals and
+// doubles varDouble, date-times varDate, strings varString, blobs byte arrays.
+struct ResultSet {
+  std::vector<ColumnDesc> Columns;
+  std::vector<std::vector<Variant>> Rows;
+};
+
+// Parameter values by name, names as the statement writes them.
+struct ParamValue {
+  std::string Name;
+  Variant Value;
+};
+using ParamValues = std::vector<ParamValue>;
+
+struct ConnectSettings {
+  std::string Database;
+  std::string UserName;
+  std::string Password;
+  const ConnectionParams* Params = nullptr;
+};
+
+class DriverConnection {
+ public:
+  virtual ~DriverConnection() = default;
+  // Runs a statement that returns rows and fetches all of them.
+  virtual ResultSet Open(std::string_view sql, const ParamValues& params) = 0;
+  // Runs any statement; returns the rows it changed.
+  virtual std::int64_t Execute(std::string_view sql, const ParamValues& params) = 0;
+};
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  virtual std::string_view Name() const = 0;
+  // A failed login raises r10::Error with the database's message.
+  virtual std::unique_ptr<DriverConnection> Connect(const ConnectSettings& settings) = 0;
+};
+
+}  // namespace r10::db

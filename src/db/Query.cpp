@@ -1,0 +1,73 @@
+#include "db/Query.h"
+
+namespace r10::db {
+
+void Query::TextChanged() {
+  Close();
+  paramsStale_ = true;
+}
+
+void Query::SetSQL(std::vector<std::string> lines) {
+  sql_ = std::move(lines);
+  TextChanged();
+}
+void Query::AddSQL(std::string line) {
+  sql_.push_back(std::move(line));
+  TextChanged();
+}
+void Query::InsertSQL(std::size_t index, std::string line) {
+  if (index > sql_.size()) index = sql_.size();
+  sql_.insert(sql_.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+  TextChanged();
+}
+void Query::DeleteSQL(std::size_t index) {
+  if (index >= sql_.size()) return;
+  sql_.erase(sql_.begin() + static_cast<std::ptrdiff_t>(index));
+  TextChanged();
+}
+void Query::ClearSQL() {
+  sql_.clear();
+  TextChanged();
+}
+
+std::string Query::SQLText() const {
+  std::string text;
+  for (const auto& line : sql_) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+Params& Query::GetParams() {
+  if (paramsStale_) {
+    params_.ParseFrom(SQLText());
+    paramsStale_ = false;
+  }
+  return params_;
+}
+
+ParamValues Query::Values() {
+  ParamValues values;
+  for (const Param& p : GetParams().Items())
+    values.push_back({p.Name(), p.Value()});
+  return values;
+}
+
+void Query::Open() {
+  if (Active()) return;
+  const ParamValues values = Values();
+  Load(connection_.Handle().Open(SQLText(), values), connection_.GetMapRules());
+}
+
+std::int64_t Query::ExecSQL() {
+  Close();
+  const ParamValues values = Values();
+  return connection_.Handle().Execute(SQLText(), values);
+}
+
+void Query::Close() {
+  Unload();
+}
+
+}  // namespace r10::db

@@ -1,0 +1,57 @@
+// A statement on a connection: its text as lines, its parameters, and, once
+// opened, every row it returned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/Params.h"
+#include "db/RowSet.h"
+
+namespace r10::db {
+
+class Query : public RowSet {
+ public:
+  explicit Query(Connection& connection) : connection_(connection) {}
+
+  Connection& GetConnection() { return connection_; }
+
+  // Changing the text closes the query; parameters of names that remain keep
+  // their values.
+  const std::vector<std::string>& SQL() const { return sql_; }
+  void SetSQL(std::vector<std::string> lines);
+  void AddSQL(std::string line);
+  void InsertSQL(std::size_t index, std::string line);
+  void DeleteSQL(std::size_t index);
+  void ClearSQL();
+  // The lines joined with line breaks.
+  std::string SQLText() const;
+
+  Params& GetParams();
+  Param& ParamByName(std::string_view name) { return GetParams().ParamByName(name); }
+
+  // Runs the statement and keeps all its rows; the connection's map rules
+  // type the fields. Opening an open query does nothing.
+  void Open();
+  // Runs a statement that returns no rows; the rows it changed.
+  std::int64_t ExecSQL();
+  void Close();
+
+  // The result of the last open without the query's own cursor: what a
+  // provider hands to a client data set.
+  const std::vector<FieldDef>& ResultDefs() const { return Defs(); }
+  const std::vector<std::vector<Variant>>& ResultRows() const { return Rows(); }
+
+ private:
+  void TextChanged();
+  ParamValues Values();
+
+  Connection& connection_;
+  std::vector<std::string> sql_;
+  Params params_;
+  bool paramsStale_ = false;
+};
+
+}  // namespace r10::db

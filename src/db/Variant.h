@@ -1,0 +1,93 @@
+// A tagged value as the host platform's variant carries it: the kind codes are
+// the platform's own (2 = 16-bit integer, 256 = 8-bit string, ...), because
+// callers choose behaviour by them (the scratch-table insert picks its column
+// from the code).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/DateTime.h"
+
+namespace r10::db {
+
+enum VarType : std::uint16_t {
+  varEmpty = 0,
+  varNull = 1,
+  varSmallint = 2,
+  varInteger = 3,
+  varSingle = 4,
+  varDouble = 5,
+  varCurrency = 6,
+  varDate = 7,
+  varOleStr = 8,
+  varBoolean = 11,
+  varShortInt = 16,
+  varByte = 17,
+  varWord = 18,
+  varLongWord = 19,
+  varInt64 = 20,
+  varUInt64 = 21,
+  varString = 256,
+  varUString = 258,
+  varArray = 0x2000,
+  varByRef = 0x4000,
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+class Variant {
+ public:
+  Variant() = default;  // empty
+  static Variant Null();
+  static Variant Smallint(std::int16_t value);
+  static Variant Integer(std::int32_t value);
+  static Variant ShortInt(std::int8_t value);
+  static Variant Byte(std::uint8_t value);
+  static Variant Word(std::uint16_t value);
+  static Variant LongWord(std::uint32_t value);
+  static Variant Int64(std::int64_t value);
+  static Variant UInt64(std::uint64_t value);
+  static Variant Single(float value);
+  static Variant Double(double value);
+  static Variant Currency(double value);
+  static Variant Date(platform::TDateTime value);
+  static Variant Boolean(bool value);
+  static Variant String(std::string utf8);   // 8-bit string kind
+  static Variant UString(std::string utf8);  // 16-bit string kind, kept as UTF-8
+  static Variant OleStr(std::string utf8);
+  static Variant ByteArray(Bytes bytes);  // varArray | varByte
+
+  // Raw construction, for kinds the factories do not cover (references).
+  Variant(std::uint16_t type,
+          std::variant<std::monostate, std::int64_t, double, std::string, Bytes> payload)
+      : type_(type), payload_(std::move(payload)) {}
+
+  std::uint16_t VarType() const { return type_; }
+  bool IsEmpty() const { return type_ == varEmpty; }
+  bool IsNull() const { return type_ == varNull; }
+  bool IsEmptyOrNull() const { return IsEmpty() || IsNull(); }
+  bool IsNumeric() const;
+  bool IsText() const;
+  bool IsBlob() const { return type_ == (varArray | varByte); }
+
+  // Conversions as the platform makes them; a value that cannot convert
+  // (text that is no number, null to a number) raises r10::Error.
+  double AsFloat() const;
+  std::int64_t AsInt64() const;
+  std::int32_t AsInteger() const;
+  platform::TDateTime AsDateTime() const;
+  // Numbers use the library's decimal separator; dates its short date format.
+  std::string AsString() const;
+  const Bytes& AsBytes() const;
+
+  bool operator==(const Variant& other) const = default;
+
+ private:
+  std::uint16_t type_ = varEmpty;
+  std::variant<std::monostate, std::int64_t, double, std::string, Bytes> payload_;
+};
+
+}  // namespace r10::db

@@ -1,0 +1,39 @@
+// The state of one database session of the embedded engine: who is logged
+// on, the language settings, the enabled roles, and whatever the server
+// packages registered from outside keep per session (a current company...).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "db/Variant.h"
+#include "db/sqlite/OracleFormat.h"
+#include "platform/DateTime.h"
+
+struct sqlite3;
+
+namespace r10::db::sqlite {
+
+struct Session {
+  std::string User;  // upper case
+  // The server's defaults until a language-settings procedure changes them.
+  std::string NlsDateFormat = "DD-MON-RR";
+  NumericCharacters Numeric;
+  std::set<std::string> Roles;
+  // Package state by name, e.g. "KARVO.PKG_KARVO.EMPRESA".
+  std::map<std::string, Variant> Values;
+  // SYSDATE: one value for the whole of a statement's run.
+  platform::TDateTime Now = 0;
+  // The session's own SQLite connection, for server routines that read
+  // tables, and whatever the registered server keeps per session (released
+  // with the session).
+  sqlite3* Database = nullptr;
+  std::shared_ptr<void> ServerState;
+  // The server's own message for the access it refused last, if any: what
+  // a statement that SQLite's authorizer stopped reports.
+  std::string Refusal;
+};
+
+}  // namespace r10::db::sqlite

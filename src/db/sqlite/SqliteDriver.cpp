@@ -1,0 +1,566 @@
+#include "db/sqlite/SqliteDriver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
+#include <utility>
+
+#include "db/sqlite/OracleFunctions.h"
+#include "platform/Error.h"
+#include "platform/Text.h"
+
+namespace r10::db::sqlite {
+
+struct SqliteDriver::Registry {
+  struct Function {
+    FunctionInfo Info;
+    ScalarFunction Body;
+  };
+  std::map<std::string, Function> Functions;
+  std::map<std::string, Procedure> Procedures;
+  LoginCheck Login;
+  RoleCheck Role;
+  ConnectionHook Hook;
+  Clock Now;
+};
+
+struct FunctionBinding {
+  Session* OwnerSession = nullptr;
+  const SqliteDriver::Registry::Function* Function = nullptr;
+};
+
+struct SqliteConnection::Prepared {
+  Translation Tr;
+  sqlite3_stmt* Statement = nullptr;
+  std::vector<sqlite3_stmt*> CallArgs;  // one per call of a block, null without arguments
+
+  Prepared() = default;
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+  ~Prepared() {
+    sqlite3_finalize(Statement);
+    for (sqlite3_stmt* s : CallArgs)
+      sqlite3_finalize(s);
+  }
+};
+
+namespace {
+
+// Enough for the statements of any screen; a flood of distinct texts (typed
+// searches) starts the cache afresh instead of growing without end.
+constexpr std::size_t kMaxCachedStatements = 256;
+
+platform::TDateTime LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+#ifdef _WIN32
+  parts = *std::localtime(&now);
+#else
+  localtime_r(&now, &parts);
+#endif
+  return platform::EncodeDateTime({parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                                   parts.tm_hour, parts.tm_min, std::min(parts.tm_sec, 59)});
+}
+
+std::string SqlFunctionName(const std::string& canonical) {
+  std::string name = "r10f_";
+  for (unsigned char c : canonical) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
+      name += static_cast<char>(c);
+    } else if (c == '.') {
+      name += "__";
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X", c);
+      name += std::string("_") + hex;
+    }
+  }
+  return name;
+}
+
+void CallRegistered(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  const auto* binding = static_cast<const FunctionBinding*>(sqlite3_user_data(context));
+  try {
+    std::vector<Variant> args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i)
+      args.push_back(VariantFromValue(argv[i]));
+    ResultFromVariant(context, binding->Function->Body(*binding->OwnerSession, args));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(context, e.what(), -1);
+  }
+}
+
+// SQLite's words for a missing object, in Oracle's.
+std::string OracleMessage(const std::string& message) {
+  auto rest = [&](const char* prefix) {
+    return message.rfind(prefix, 0) == 0 ? message.substr(std::string(prefix).size())
+                                         : std::string();
+  };
+  if (const std::string table = rest("no such table: "); !table.empty()) {
+    return "ORA-00942: table or view does not exist (" + table + ")";
+  }
+  if (const std::string column = rest("no such column: "); !column.empty()) {
+    return "ORA-00904: " + column + ": invalid identifier";
+  }
+  if (const std::string function = rest("no such function: "); !function.empty()) {
+    return "ORA-00904: " + function + ": invalid identifier";
+  }
+  return message;
+}
+
+[[noreturn]] void Raise(sqlite3* db) {
+  throw Error(OracleMessage(sqlite3_errmsg(db)));
+}
+
+// Resets a statement and its bindings however the run ends.
+class StatementRun {
+ public:
+  explicit StatementRun(sqlite3_stmt* statement) : statement_(statement) {}
+  StatementRun(const StatementRun&) = delete;
+  StatementRun& operator=(const StatementRun&) = delete;
+  ~StatementRun() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+void BindValue(sqlite3_stmt* statement, int index, const Variant& value) {
+  if (value.IsEmptyOrNull()) {
+    sqlite3_bind_null(statement, index);
+  } else if (value.IsBlob()) {
+    const Bytes& bytes = value.AsBytes();
+    sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
+  } else if (value.IsText()) {
+    const std::string text = value.AsString();
+    // Oracle keeps no empty strings.
+    if (text.empty()) {
+      sqlite3_bind_null(statement, index);
+    } else {
+      sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+    }
+  } else if (value.VarType() == varDouble || value.VarType() == varSingle ||
+             value.VarType() == varCurrency || value.VarType() == varDate) {
+    sqlite3_bind_double(statement, index, value.AsFloat());
+  } else {
+    sqlite3_bind_int64(statement, index, value.AsInt64());
+  }
+}
+
+void BindStatement(sqlite3_stmt* statement, const std::vector<std::string>& names,
+                   const ParamValues& params) {
+  const int count = sqlite3_bind_parameter_count(statement);
+  for (int i = 1; i <= count && i <= static_cast<int>(names.size()); ++i) {
+    const std::string& name = names[static_cast<std::size_t>(i - 1)];
+    const auto found = std::find_if(params.begin(), params.end(), [&](const ParamValue& p) {
+      return platform::SameText(p.Name, name);
+    });
+    if (found == params.end()) throw Error("ORA-01008: not all variables bound (" + name + ")");
+    BindValue(statement, i, found->Value);
+  }
+}
+
+Variant ColumnValue(sqlite3_stmt* statement, int i) {
+  switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+      return Variant::Int64(sqlite3_column_int64(statement, i));
+    case SQLITE_FLOAT:
+      return Variant::Double(sqlite3_column_double(statement, i));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+      return Variant::String(
+          std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, i));
+      return Variant::ByteArray(Bytes(data, data + sqlite3_column_bytes(statement, i)));
+    }
+    default:
+      return Variant::Null();
+  }
+}
+
+// The numbers inside a declared type: NUMBER(10,2) -> 10, 2.
+void DeclaredPrecision(const std::string& type, int& precision, int& scale, bool& hasPrecision) {
+  precision = 0;
+  scale = 0;
+  hasPrecision = false;
+  const auto open = type.find('(');
+  if (open == std::string::npos) return;
+  int values[2] = {0, 0};
+  int count = 0;
+  bool digits = false;
+  for (std::size_t i = open + 1; i < type.size() && count < 2; ++i) {
+    const char c = type[i];
+    if (c >= '0' && c <= '9') {
+      values[count] = std::min(values[count] * 10 + (c - '0'), 100000);
+      digits = true;
+    } else if (c == ',' || c == ')') {
+      if (digits) ++count;
+      digits = false;
+      if (c == ')') break;
+    }
+  }
+  hasPrecision = count > 0;
+  precision = values[0];
+  scale = count > 1 ? values[1] : 0;
+}
+
+void DescribeDeclared(const std::string& declared, ColumnDesc& column) {
+  const std::string type = platform::UpperCase(declared);
+  int precision = 0;
+  int scale = 0;
+  bool hasPrecision = false;
+  DeclaredPrecision(type, precision, scale, hasPrecision);
+  switch (KindOfDeclType(type)) {
+    case ValueKind::Date:
+      column.Type = type.find("TIMESTAMP") != std::string::npos ? DataType::DateTimeStamp
+                                                                : DataType::DateTime;
+      return;
+    case ValueKind::Text:
+      column.Type =
+          type.find("NCHAR") != std::string::npos || type.find("NVARCHAR") != std::string::npos
+              ? DataType::WideString
+              : DataType::AnsiString;
+      column.Size = hasPrecision ? precision : 0;
+      return;
+    case ValueKind::Blob:
+      column.Type = DataType::Blob;
+      return;
+    case ValueKind::Number:
+      if (type.find("FLOAT") != std::string::npos || type.find("DOUB") != std::string::npos ||
+          type.find("REAL") != std::string::npos) {
+        column.Type = DataType::Double;
+        return;
+      }
+      if (type.rfind("INT", 0) == 0) {
+        column.Type = DataType::FmtBCD;
+        column.Precision = 38;
+        return;
+      }
+      // Decimals beyond 18 digits need the large decimal type.
+      column.Precision = hasPrecision ? precision : 0;
+      column.Scale = scale;
+      column.Type = hasPrecision && precision <= 18 ? DataType::BCD : DataType::FmtBCD;
+      return;
+    case ValueKind::Unknown:
+      break;
+  }
+  column.Type = DataType::Unknown;
+}
+
+}  // namespace
+
+// ---- driver ----
+
+SqliteDriver::SqliteDriver() : registry_(std::make_shared<Registry>()) {
+  registry_->Now = LocalNow;
+}
+
+void SqliteDriver::RegisterFunction(const std::string& name, ValueKind result,
+                                    ScalarFunction function) {
+  const std::string canonical = platform::UpperCase(name);
+  registry_->Functions[canonical] = {{SqlFunctionName(canonical), result}, std::move(function)};
+}
+
+void SqliteDriver::RegisterProcedure(const std::string& name, Procedure procedure) {
+  registry_->Procedures[platform::UpperCase(name)] = std::move(procedure);
+}
+
+void SqliteDriver::SetLoginCheck(LoginCheck check) {
+  registry_->Login = std::move(check);
+}
+void SqliteDriver::SetRoleCheck(RoleCheck check) {
+  registry_->Role = std::move(check);
+}
+void SqliteDriver::SetConnectionHook(ConnectionHook hook) {
+  registry_->Hook = std::move(hook);
+}
+void SqliteDriver::SetClock(Clock clock) {
+  registry_->Now = std::move(clock);
+}
+
+std::unique_ptr<DriverConnection> SqliteDriver::Connect(const ConnectSettings& settings) {
+  auto connection = std::make_unique<SqliteConnection>(registry_, settings);
+  if (registry_->Login) registry_->Login(*connection, settings.UserName, settings.Password);
+  if (registry_->Hook) registry_->Hook(*connection);
+  return connection;
+}
+
+// ---- connection ----
+
+SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> registry,
+                                   const ConnectSettings& settings)
+    : registry_(std::move(registry)) {
+  const std::string file = settings.Database.empty() ? ":memory:" : settings.Database;
+  // A database file that does not exist is an unknown identifier, never a
+  // new empty database.
+  const int create = file == ":memory:" ? SQLITE_OPEN_CREATE : 0;
+  const int rc = sqlite3_open_v2(file.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw Error("ORA-12154: TNS:could not resolve the connect identifier specified (" + file + ")");
+  }
+  // A double-quoted name that matches nothing must stay an error, never
+  // become a string.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_busy_timeout(db_, 5000);
+  session_.User = platform::UpperCase(settings.UserName);
+  session_.Database = db_;
+  RegisterOracleFunctions(db_, &session_);
+  for (const auto& [name, function] : registry_->Functions) {
+    auto binding = std::make_unique<FunctionBinding>();
+    binding->OwnerSession = &session_;
+    binding->Function = &function;
+    sqlite3_create_function_v2(db_, function.Info.SqlName.c_str(), -1, SQLITE_UTF8, binding.get(),
+                               CallRegistered, nullptr, nullptr, nullptr);
+    bindings_.push_back(std::move(binding));
+  }
+  char* error = nullptr;
+  if (sqlite3_exec(db_,
+                   "CREATE TEMP TABLE \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
+                   "INSERT INTO temp.\"DUAL\" VALUES ('X');",
+                   nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : "DUAL";
+    sqlite3_free(error);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw Error(message);
+  }
+}
+
+SqliteConnection::~SqliteConnection() {
+  cache_.clear();
+  sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::ForgetStatements() {
+  cache_.clear();
+  tables_.clear();
+}
+
+void SqliteConnection::ExecuteNative(const std::string& sql) {
+  ForgetStatements();
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    throw Error(message);
+  }
+}
+
+bool SqliteConnection::TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) {
+  auto found = tables_.find(table);
+  if (found == tables_.end()) {
+    std::vector<CatalogColumn> read;
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "PRAGMA table_info(" + SqliteTableName(table) + ")";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+        read.push_back({name ? name : "", type ? type : ""});
+      }
+    }
+    sqlite3_finalize(statement);
+    found = tables_.emplace(table, std::move(read)).first;
+  }
+  columns = found->second;
+  return !columns.empty();
+}
+
+const FunctionInfo* SqliteConnection::FindFunction(const std::string& name) {
+  const auto found = registry_->Functions.find(name);
+  return found == registry_->Functions.end() ? nullptr : &found->second.Info;
+}
+
+SqliteConnection::Prepared& SqliteConnection::Prepare(std::string_view sql) {
+  if (const auto found = cache_.find(sql); found != cache_.end()) return *found->second;
+  if (cache_.size() >= kMaxCachedStatements) cache_.clear();
+  auto prepared = std::make_unique<Prepared>();
+  prepared->Tr = Translate(sql, *this);
+  auto compile = [&](const std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    session_.Refusal.clear();
+    if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
+                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      if (sqlite3_errcode(db_) == SQLITE_AUTH && !session_.Refusal.empty()) {
+        throw Error(std::exchange(session_.Refusal, {}));
+      }
+      Raise(db_);
+    }
+    return statement;
+  };
+  if (!prepared->Tr.Sql.empty()) prepared->Statement = compile(prepared->Tr.Sql);
+  for (const TranslatedCall& call : prepared->Tr.Calls) {
+    prepared->CallArgs.push_back(nullptr);
+    if (!call.ArgsSql.empty()) prepared->CallArgs.back() = compile(call.ArgsSql);
+  }
+  return *cache_.emplace(std::string(sql), std::move(prepared)).first->second;
+}
+
+std::string SqliteConnection::TranslatedText(std::string_view sql) {
+  return Prepare(sql).Tr.Sql;
+}
+
+ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params) {
+  Prepared& prepared = Prepare(sql);
+  if (prepared.Tr.Kind != StatementKind::Select) {
+    throw Error("ORA-24374: the statement returns no rows to open");
+  }
+  sqlite3_stmt* statement = prepared.Statement;
+  StatementRun run(statement);
+  BindStatement(statement, prepared.Tr.ParamNames, params);
+  session_.Now = registry_->Now();
+
+  ResultSet result;
+  const int count = sqlite3_column_count(statement);
+  for (;;) {
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Raise(db_);
+    std::vector<Variant> row;
+    row.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      row.push_back(ColumnValue(statement, i));
+    result.Rows.push_back(std::move(row));
+  }
+
+  const auto& names = prepared.Tr.Columns;
+  for (int i = 0; i < count; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    ColumnDesc column;
+    column.Name = names.size() == static_cast<std::size_t>(count)
+                      ? names[index].Name
+                      : sqlite3_column_name(statement, i);
+    const char* declared = sqlite3_column_decltype(statement, i);
+    if (declared) DescribeDeclared(declared, column);
+    if (column.Type == DataType::Unknown) {
+      // An expression: its kind from the translation, else from its values.
+      ValueKind kind =
+          names.size() == static_cast<std::size_t>(count) ? names[index].Kind : ValueKind::Unknown;
+      for (const auto& row : result.Rows) {
+        if (kind != ValueKind::Unknown) break;
+        const Variant& v = row[index];
+        if (v.IsNumeric()) kind = ValueKind::Number;
+        if (v.IsText()) kind = ValueKind::Text;
+        if (v.IsBlob()) kind = ValueKind::Blob;
+      }
+      switch (kind) {
+        case ValueKind::Number:
+          column.Type = DataType::FmtBCD;
+          break;
+        case ValueKind::Date:
+          column.Type = DataType::DateTime;
+          break;
+        case ValueKind::Blob:
+          column.Type = DataType::Blob;
+          break;
+        default:
+          column.Type = DataType::AnsiString;
+          break;
+      }
+    }
+    // Values in the column's kind.
+    int longest = 1;
+    for (auto& row : result.Rows) {
+      Variant& v = row[index];
+      if (v.IsNull()) continue;
+      switch (column.Type) {
+        case DataType::DateTime:
+        case DataType::DateTimeStamp:
+          if (v.IsNumeric()) v = Variant::Date(v.AsFloat());
+          break;
+        case DataType::AnsiString:
+        case DataType::WideString:
+          if (v.IsNumeric()) v = Variant::String(NumberText(v.AsFloat(), session_.Numeric));
+          if (v.IsText()) {
+            longest = std::max(longest, static_cast<int>(CharLength(v.AsString())));
+          }
+          break;
+        case DataType::Blob:
+          break;
+        default:
+          if (v.IsNumeric()) v = Variant::Double(v.AsFloat());
+          break;
+      }
+    }
+    if ((column.Type == DataType::AnsiString || column.Type == DataType::WideString) &&
+        column.Size == 0) {
+      column.Size = longest;
+    }
+    result.Columns.push_back(std::move(column));
+  }
+  return result;
+}
+
+void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
+  for (std::size_t c = 0; c < prepared.Tr.Calls.size(); ++c) {
+    const TranslatedCall& call = prepared.Tr.Calls[c];
+    const auto procedure = registry_->Procedures.find(call.Procedure);
+    if (procedure == registry_->Procedures.end()) {
+      throw Error("ORA-06550: PLS-00201: identifier '" + call.Procedure + "' must be declared");
+    }
+    std::vector<Variant> args;
+    if (sqlite3_stmt* statement = prepared.CallArgs[c]) {
+      StatementRun run(statement);
+      BindStatement(statement, prepared.Tr.ParamNames, params);
+      session_.Now = registry_->Now();
+      const int rc = sqlite3_step(statement);
+      if (rc != SQLITE_ROW) Raise(db_);
+      for (std::size_t i = 0; i < call.ArgCount; ++i) {
+        args.push_back(ColumnValue(statement, static_cast<int>(i)));
+      }
+    }
+    procedure->second(session_, args);
+  }
+}
+
+std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& params) {
+  Prepared& prepared = Prepare(sql);
+  switch (prepared.Tr.Kind) {
+    case StatementKind::Block:
+      RunBlock(prepared, params);
+      return 0;
+    case StatementKind::SetRole: {
+      const std::string& role = prepared.Tr.Role;
+      if (!registry_->Role) {
+        throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
+      }
+      registry_->Role(*this, role,
+                      prepared.Tr.RoleHasPassword ? &prepared.Tr.RolePassword : nullptr);
+      session_.Roles = {role};
+      return 0;
+    }
+    case StatementKind::Commit:
+    case StatementKind::Rollback:
+      return 0;
+    case StatementKind::Select:
+      Open(sql, params);
+      return 0;
+    default:
+      break;
+  }
+  sqlite3_stmt* statement = prepared.Statement;
+  StatementRun run(statement);
+  BindStatement(statement, prepared.Tr.ParamNames, params);
+  session_.Now = registry_->Now();
+  for (;;) {
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Raise(db_);
+  }
+  return sqlite3_changes64(db_);
+}
+
+}  // namespace r10::db::sqlite

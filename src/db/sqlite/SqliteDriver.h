@@ -1,0 +1,102 @@
+// The embedded engine: SQLite answering Oracle statements. Each distinct
+// statement text is translated once per connection and kept prepared.
+// Server-side functions and procedures, role checks and logins are supplied
+// from outside (the plant database registers its packages here), and each
+// connection keeps its own session state.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/Driver.h"
+#include "db/Variant.h"
+#include "db/sqlite/Session.h"
+#include "db/sqlite/Translator.h"
+
+struct sqlite3;
+
+namespace r10::db::sqlite {
+
+class SqliteConnection;
+struct FunctionBinding;
+
+// A function callable from SQL by its (dotted) name; arguments as variants
+// (integers Int64, numbers and dates Double, text String, NULL Null).
+using ScalarFunction = std::function<Variant(Session&, const std::vector<Variant>&)>;
+// A procedure callable from an anonymous block BEGIN name(args); END;
+using Procedure = std::function<void(Session&, const std::vector<Variant>&)>;
+// Raises r10::Error with the database's message to refuse.
+// Runs once the database is open, before anything else uses the connection.
+using LoginCheck =
+    std::function<void(SqliteConnection&, const std::string& user, const std::string& password)>;
+using RoleCheck =
+    std::function<void(SqliteConnection&, const std::string& role, const std::string* password)>;
+using ConnectionHook = std::function<void(SqliteConnection&)>;
+using Clock = std::function<platform::TDateTime()>;
+
+class SqliteDriver : public Driver {
+ public:
+  SqliteDriver();
+
+  std::string_view Name() const override { return "SQLite"; }
+  std::unique_ptr<DriverConnection> Connect(const ConnectSettings& settings) override;
+
+  // Registrations apply to connections opened afterwards. Names are Oracle
+  // names (KARVO.PKG_KARVO.GET_EMPRESA), matched without regard to case.
+  void RegisterFunction(const std::string& name, ValueKind result, ScalarFunction function);
+  void RegisterProcedure(const std::string& name, Procedure procedure);
+  void SetLoginCheck(LoginCheck check);
+  void SetRoleCheck(RoleCheck check);
+  // Runs on every new connection after its session exists, before the
+  // connection's own after-connect event.
+  void SetConnectionHook(ConnectionHook hook);
+  // The server clock for SYSDATE; the machine's local time by default.
+  void SetClock(Clock clock);
+
+  struct Registry;
+
+ private:
+  std::shared_ptr<Registry> registry_;
+};
+
+class SqliteConnection : public DriverConnection, private Catalog {
+ public:
+  SqliteConnection(std::shared_ptr<SqliteDriver::Registry> registry,
+                   const ConnectSettings& settings);
+  ~SqliteConnection() override;
+
+  ResultSet Open(std::string_view sql, const ParamValues& params) override;
+  std::int64_t Execute(std::string_view sql, const ParamValues& params) override;
+
+  Session& GetSession() { return session_; }
+  // Runs SQLite's own SQL (schema creation, loading data); forgets the
+  // cached translations, since tables may have changed.
+  void ExecuteNative(const std::string& sql);
+  sqlite3* Native() { return db_; }
+  // The SQLite text an Oracle statement becomes, for diagnostics and tests.
+  std::string TranslatedText(std::string_view sql);
+  std::size_t CachedStatementCount() const { return cache_.size(); }
+
+ private:
+  struct Prepared;
+
+  Prepared& Prepare(std::string_view sql);
+  void Bind(Prepared& prepared, const ParamValues& params);
+  void RunBlock(Prepared& prepared, const ParamValues& params);
+  void ForgetStatements();
+
+  bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) override;
+  const FunctionInfo* FindFunction(const std::string& name) override;
+
+  std::shared_ptr<SqliteDriver::Registry> registry_;
+  sqlite3* db_ = nullptr;
+  Session session_;
+  std::map<std::string, std::unique_ptr<Prepared>, std::less<>> cache_;
+  std::map<std::string, std::vector<CatalogColumn>> tables_;
+  std::vector<std::unique_ptr<FunctionBinding>> bindings_;
+};
+
+}  // namespace r10::db::sqlite

@@ -1,0 +1,323 @@
+#include "plantdb/Server.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+#include "plantdb/PasswordHash.h"
+#include "plantdb/Schema.h"
+#include "platform/Error.h"
+#include "platform/Text.h"
+
+namespace r10::plantdb {
+namespace {
+
+using db::Variant;
+using db::sqlite::Session;
+using db::sqlite::SqliteConnection;
+using db::sqlite::ValueKind;
+
+constexpr const char* kRole = "KARVO_USER";
+
+// What the server keeps per session: its access context and the prepared
+// statements of its packages, which run once per half carcass.
+struct ServerSession {
+  Session* Owner = nullptr;
+  bool Internal = false;  // the server's own reads pass the access rules
+  std::map<std::string, sqlite3_stmt*, std::less<>> Statements;
+
+  ~ServerSession() {
+    for (auto& [sql, statement] : Statements)
+      sqlite3_finalize(statement);
+  }
+};
+
+ServerSession& StateOf(Session& session) {
+  if (!session.ServerState) {
+    auto state = std::make_shared<ServerSession>();
+    state->Owner = &session;
+    session.ServerState = state;
+  }
+  return *static_cast<ServerSession*>(session.ServerState.get());
+}
+
+// Runs one of the server's own queries with its arguments bound; calls
+// `row` for each row.
+template <class Row>
+void Query(Session& session, const char* sql, const std::vector<Variant>& arguments, Row&& row) {
+  ServerSession& state = StateOf(session);
+  sqlite3* db = session.Database;
+  auto found = state.Statements.find(sql);
+  if (found == state.Statements.end()) {
+    sqlite3_stmt* statement = nullptr;
+    state.Internal = true;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    state.Internal = false;
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      throw Error(sqlite3_errmsg(db));
+    }
+    found = state.Statements.emplace(sql, statement).first;
+  }
+  sqlite3_stmt* statement = found->second;
+  sqlite3_reset(statement);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    const Variant& value = arguments[i];
+    if (value.IsNull()) {
+      sqlite3_bind_null(statement, index);
+    } else if (value.IsText()) {
+      const std::string text = value.AsString();
+      sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_double(statement, index, value.AsFloat());
+    }
+  }
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    row(statement);
+  sqlite3_reset(statement);
+  if (rc != SQLITE_DONE) throw Error(sqlite3_errmsg(db));
+}
+
+std::string Text(sqlite3_stmt* statement, int column) {
+  const auto* text = sqlite3_column_text(statement, column);
+  return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
+}
+
+// The stored hash of a user or role, if there is one.
+std::optional<PasswordHash> StoredHash(Session& session, const char* sql, const std::string& name) {
+  std::optional<PasswordHash> stored;
+  Query(session, sql, {Variant::String(name)}, [&](sqlite3_stmt* s) {
+    PasswordHash hash;
+    const auto* salt = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 0));
+    hash.Salt.assign(salt, salt + sqlite3_column_bytes(s, 0));
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
+    hash.Hash.assign(bytes, bytes + sqlite3_column_bytes(s, 1));
+    hash.Iterations = sqlite3_column_int(s, 2);
+    stored = std::move(hash);
+  });
+  return stored;
+}
+
+bool IsPlantTable(std::string_view table) {
+  return table.starts_with("KARVO.") || table.starts_with("KARVO_");
+}
+
+// Access rules: the server's own tables are never readable by statements,
+// the plant schemas need the role, and only the scratch table may change.
+int Refuse(Session& session, std::string message) {
+  session.Refusal = std::move(message);
+  return SQLITE_DENY;
+}
+
+int Authorize(void* context, int action, const char* first, const char* /*second*/,
+              const char* /*database*/, const char* /*trigger*/) {
+  auto* state = static_cast<ServerSession*>(context);
+  if (state->Internal) return SQLITE_OK;
+  Session& session = *state->Owner;
+  const std::string table = first == nullptr ? std::string() : first;
+  const bool hasRole = session.Roles.count(kRole) > 0;
+  switch (action) {
+    case SQLITE_READ:
+      // A table the user may not see does not exist, as far as it knows.
+      if (table.starts_with("PLANTDB.") || (IsPlantTable(table) && !hasRole)) {
+        return Refuse(session, "ORA-00942: table or view does not exist (" + table + ")");
+      }
+      return SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+      if (table == "KARVO.CLAUSULA_IN" && hasRole) return SQLITE_OK;
+      if (!hasRole && IsPlantTable(table)) {
+        return Refuse(session, "ORA-00942: table or view does not exist (" + table + ")");
+      }
+      return Refuse(session, "ORA-01031: insufficient privileges");
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+      return Refuse(session, "ORA-01031: insufficient privileges");
+    default:
+      return SQLITE_OK;
+  }
+}
+
+void Login(SqliteConnection& connection, const std::string& user, const std::string& password) {
+  Session& session = connection.GetSession();
+  std::optional<PasswordHash> stored;
+  try {
+    stored =
+        StoredHash(session, "SELECT SALT, HASH, ITERACOES FROM \"PLANTDB.USUARIO\" WHERE NOME = ?",
+                   platform::UpperCase(user));
+  } catch (const Error&) {
+    // Not a plant database at all.
+    throw Error("ORA-12154: TNS:could not resolve the connect identifier specified");
+  }
+  if (!stored || !VerifyPassword(password, *stored)) {
+    throw Error("ORA-01017: invalid username/password; logon denied");
+  }
+}
+
+void SetRole(SqliteConnection& connection, const std::string& role, const std::string* password) {
+  if (platform::UpperCase(role) != kRole) {
+    throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
+  }
+  const auto stored =
+      StoredHash(connection.GetSession(),
+                 "SELECT SALT, HASH, ITERACOES FROM \"PLANTDB.PAPEL\" WHERE NOME = ?", kRole);
+  if (password == nullptr || !stored || !VerifyPassword(*password, *stored)) {
+    throw Error(std::string("ORA-01979: missing or invalid password for role '") + kRole + "'");
+  }
+}
+
+void OpenSession(SqliteConnection& connection) {
+  connection.ExecuteNative(std::string(ScratchTableScript()));
+  ServerSession& state = StateOf(connection.GetSession());
+  sqlite3_set_authorizer(connection.Native(), Authorize, &state);
+}
+
+Variant Null() {
+  return Variant::Null();
+}
+
+std::string BandCode(const std::vector<Variant>& a, std::size_t index) {
+  return a.size() > index && !a[index].IsNull()
+             ? platform::UpperCase(platform::Trim(a[index].AsString()))
+             : std::string("AB");
+}
+
+Variant ConcatenaDestino(Session& session, const std::vector<Variant>& a) {
+  if (a.empty() || a[0].IsNull()) return Null();
+  const std::string band = BandCode(a, 1);
+  std::vector<double> ph;
+  Query(session,
+        "SELECT BANDA, VALOR_PH FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" "
+        "WHERE ID_REGISTRO_ABATE = ? AND VALOR_PH IS NOT NULL",
+        {a[0]}, [&](sqlite3_stmt* s) {
+          const int halfBand = sqlite3_column_int(s, 0);
+          if (band == "AB" || (band == "A" && halfBand == 1) || (band == "B" && halfBand == 2)) {
+            ph.push_back(sqlite3_column_double(s, 1));
+          }
+        });
+  if (ph.empty()) return Null();
+  std::string text;
+  Query(session,
+        "SELECT SIGLA, MINIMO_PH, LIMITE_PH FROM \"KARVO_PEC.DESTINO_ABATE\" WHERE ATIVO = 1 AND "
+        "TIPO_DESTINO = 'P' AND CLASSIFICACAO_RASTREABILIDADE IS NOT NULL ORDER BY PRIORIDADE",
+        {}, [&](sqlite3_stmt* s) {
+          const bool hasMinimum = sqlite3_column_type(s, 1) != SQLITE_NULL;
+          const bool hasLimit = sqlite3_column_type(s, 2) != SQLITE_NULL;
+          const double minimum = sqlite3_column_double(s, 1);
+          const double limit = sqlite3_column_double(s, 2);
+          for (const double value : ph) {
+            if ((hasMinimum && value < minimum - 1e-9) || (hasLimit && value > limit + 1e-9)) {
+              return;
+            }
+          }
+          text += (text.empty() ? "" : ", ") + Text(s, 0);
+        });
+  return Variant::String(text.empty() ? "SEM DESTINO" : text);
+}
+
+Variant ConcatenaAnomalias(Session& session, const std::vector<Variant>& a) {
+  if (a.size() < 2 || a[0].IsNull() || a[1].IsNull()) return Null();
+  const std::string band = BandCode(a, 4);
+  std::string codes;
+  Query(session,
+        "SELECT CODIGO_MOTIVO FROM \"KARVO_PEC.HISTORICO_ANOMALIA\" WHERE ID_REGISTRO_ABATE = ? "
+        "AND PONTO_CONTROLE = ? AND (? = 'AB' OR BANDA = ?) ORDER BY ID_HISTORICO_ANOMALIA",
+        {a[0], Variant::String(a[1].AsString()), Variant::String(band), Variant::String(band)},
+        [&](sqlite3_stmt* s) { codes += (codes.empty() ? "" : ",") + Text(s, 0); });
+  return codes.empty() ? Null() : Variant::String(codes);
+}
+
+Variant BatchText(Session& session, const char* sql, const std::vector<Variant>& a) {
+  if (a.empty() || a[0].IsNull()) return Null();
+  std::optional<std::string> text;
+  Query(session, sql, {a[0]}, [&](sqlite3_stmt* s) { text = Text(s, 0); });
+  return text ? Variant::String(*text) : Null();
+}
+
+}  // namespace
+
+void RegisterPlantServer(db::sqlite::SqliteDriver& driver) {
+  driver.SetLoginCheck(Login);
+  driver.SetRoleCheck(SetRole);
+  driver.SetConnectionHook(OpenSession);
+
+  driver.RegisterProcedure("KARVO.SET_NLS_PARAMETERS", [](Session& s, const std::vector<Variant>&) {
+    s.NlsDateFormat = "DD/MM/YYYY";
+    s.Numeric = {',', '.'};
+  });
+  driver.RegisterProcedure(
+      "KARVO.PKG_KARVO.SET_EMPRESA", [](Session& s, const std::vector<Variant>& a) {
+        s.Values["KARVO.PKG_KARVO.EMPRESA"] =
+            a.empty() || a[0].IsNull() ? Null() : Variant::Double(a[0].AsFloat());
+      });
+  driver.RegisterFunction("KARVO.PKG_KARVO.GET_EMPRESA", ValueKind::Number,
+                          [](Session& s, const std::vector<Variant>&) {
+                            const auto found = s.Values.find("KARVO.PKG_KARVO.EMPRESA");
+                            return found == s.Values.end() ? Null() : found->second;
+                          });
+  driver.RegisterFunction(
+      "KARVO.PERMISSAO_EMPRESA", ValueKind::Number, [](Session& s, const std::vector<Variant>& a) {
+        if (a.empty() || a[0].IsNull()) return Variant::Int64(0);
+        bool granted = false;
+        Query(s,
+              "SELECT 1 FROM \"PLANTDB.PERMISSAO_EMPRESA\" WHERE USUARIO = ? "
+              "AND CODIGO_EMPRESA = ?",
+              {Variant::String(s.User), a[0]}, [&](sqlite3_stmt*) { granted = true; });
+        return Variant::Int64(granted ? 1 : 0);
+      });
+  driver.RegisterFunction("KARVO.DIFERENCA_DATA_HORA", ValueKind::Number,
+                          [](Session&, const std::vector<Variant>& a) {
+                            if (a.size() < 2 || a[0].IsNull() || a[1].IsNull()) return Null();
+                            return Variant::Double(std::fabs(a[1].AsFloat() - a[0].AsFloat()));
+                          });
+  driver.RegisterFunction(
+      "KARVO.HORAS", ValueKind::Number, [](Session&, const std::vector<Variant>& a) {
+        if (a.empty() || a[0].IsNull()) return Null();
+        const long minutes = std::lround(std::fabs(a[0].AsFloat()) * 1440.0);
+        const double value =
+            static_cast<double>(minutes / 60) + static_cast<double>(minutes % 60) / 100.0;
+        return Variant::Double(a[0].AsFloat() < 0 ? -value : value);
+      });
+  driver.RegisterFunction("KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", ValueKind::Text,
+                          ConcatenaDestino);
+  driver.RegisterFunction("KARVO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL",
+                          ValueKind::Text, ConcatenaAnomalias);
+  driver.RegisterFunction("KARVO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", ValueKind::Text,
+                          [](Session& s, const std::vector<Variant>& a) {
+                            return BatchText(s,
+                                             "SELECT E.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
+                                             "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
+                                             "(ID_ORDEM_COMPRA_GADO) JOIN \"KARVO_VEN.ENTIDADE\" E "
+                                             "ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA WHERE "
+                                             "L.ID_LOTE_ABATE = ?",
+                                             a);
+                          });
+  driver.RegisterFunction("KARVO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", ValueKind::Text,
+                          [](Session& s, const std::vector<Variant>& a) {
+                            return BatchText(s,
+                                             "SELECT P.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
+                                             "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
+                                             "(ID_ORDEM_COMPRA_GADO) JOIN "
+                                             "\"KARVO_PEC.PROPRIEDADE_RURAL\" P USING "
+                                             "(ID_PROPRIEDADE_RURAL) WHERE L.ID_LOTE_ABATE = ?",
+                                             a);
+                          });
+}
+
+}  // namespace r10::plantdb

@@ -1,0 +1,79 @@
+// Oracle's conversions as pure functions, at their edges.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "db/sqlite/OracleFormat.h"
+#include "platform/Error.h"
+
+namespace r10::db::sqlite {
+namespace {
+
+TEST(NumberTextTest, ShortestDigitsWithoutLeadingOrTrailingZeros) {
+  const struct {
+    double Value;
+    const char* Text;
+  } cases[] = {{0.5, ".5"},     {-0.5, "-.5"},
+               {1.5, "1.5"},    {100, "100"},
+               {0, "0"},        {1e20, "100000000000000000000"},
+               {0.001, ".001"}, {123456.785, "123456.785"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(NumberText(c.Value, {}), c.Text) << c.Value;
+  EXPECT_EQ(NumberText(2.25, {',', '.'}), "2,25");
+}
+
+TEST(FormatNumberTest, RoundsDecimalDigitsHalfAwayFromZero) {
+  const struct {
+    double Value;
+    const char* Format;
+    const char* Text;
+  } cases[] = {
+      {123456.785, "FM999900D00", "123456.79"},
+      {2.675, "FM990D00", "2.68"},
+      {-2.5, "FM0", "-3"},
+      {0.66, "FM99.99", ".66"},
+      {0.66, "FM90.99", "0.66"},
+      {1, "FM990D99", "1."},
+      {0.9, "FM990D90", "0.90"},
+      {99999.09, "fm9.09", "#####"},
+      {0, "9999", "    0"},
+      {-0.4, "00", " 00"},
+      {99.5, "00", "###"},
+      {1234, "9,999", " 1,234"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatNumber(c.Value, c.Format, {}), c.Text) << c.Value << " " << c.Format;
+  }
+  for (const char* bad : {"", "FM", "99X", "9D9D9", "9.9G9"}) {
+    EXPECT_THROW(FormatNumber(1, bad, {}), Error) << bad;
+  }
+}
+
+TEST(DateTextTest, FormatsAndReadsLeniently) {
+  const double when = platform::EncodeDateTime({2024, 10, 7, 14, 5, 9});
+  EXPECT_EQ(FormatDate(when, "DD/MM/YYYY HH24:MI:SS"), "07/10/2024 14:05:09");
+  EXPECT_EQ(FormatDate(when, "DD-MON-RR"), "07-OCT-24");
+  EXPECT_EQ(FormatDate(when, "FMDD/MM/YYYY"), "7/10/2024");
+  EXPECT_EQ(ParseDate("07/10/2024", "DD/MM/YYYY"), platform::EncodeDateTime({2024, 10, 7}));
+  EXPECT_EQ(ParseDate("7-10-2024 14:05", "DD/MM/YYYY HH24:MI:SS"),
+            platform::EncodeDateTime({2024, 10, 7, 14, 5, 0}));
+  EXPECT_EQ(ParseDate("07-oct-24", "DD-MON-RR"), platform::EncodeDateTime({2024, 10, 7}));
+  for (const char* bad : {"31/02/2024", "07/13/2024", "x", "07/10/2024 99", "07/10/2024xyz"}) {
+    EXPECT_THROW(ParseDate(bad, "DD/MM/YYYY HH24"), Error) << bad;
+  }
+  EXPECT_THROW(ParseDate("07/10/2024", "DD-MON-RR"), Error);  // '10' is no month name
+}
+
+TEST(LikeTest, WildcardsOnCharactersCaseSensitiveWithEscape) {
+  EXPECT_TRUE(Like("Descrição", "Descri__o", 0));
+  EXPECT_TRUE(Like("abc", "%", 0));
+  EXPECT_TRUE(Like("", "%", 0));
+  EXPECT_FALSE(Like("abc", "A%", 0));
+  EXPECT_TRUE(Like("50%", "50\\%", '\\'));
+  EXPECT_FALSE(Like("500", "50\\%", '\\'));
+  EXPECT_TRUE(Like(std::string(200, 'a') + "b", "%a%a%a%a%a%a%a%b", 0));
+  EXPECT_FALSE(Like(std::string(2000, 'a'), "%a%a%a%a%a%a%a%b", 0));
+  EXPECT_THROW(Like("a", "a\\", '\\'), Error);
+}
+
+}  // namespace
+}  // namespace r10::db::sqlite

@@ -1,0 +1,274 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "plantdb/Generator.h"
+#include "plantdb/Server.h"
+#include "platform/DateTime.h"
+#include "platform/Error.h"
+#include "support/TempFolder.h"
+
+namespace r10::plantdb {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kRolePassword = "ROLEPASSWORD2024";
+constexpr const char* kUserPassword = "senha-do-demo";
+
+// A small generated plant with a hand-made slaughter record 999999 whose
+// half carcasses and anomalies the tests know by heart.
+class PlantServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new test::TempFolder;
+    file_ = folder_->Text() + "plant.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    PlantOptions options;
+    options.Carcasses = 40;
+    options.Chambers = 2;
+    GeneratePlant(db, options,
+                  {kRolePassword, {{"KARVO", kUserPassword, {1, 2}}, {"QUALIDADE", "outra", {1}}}});
+    const char* fixture = R"sql(
+      INSERT INTO "KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM" VALUES
+        (999001, 1, 999999, 1, 5.60, 'EX', 1), (999002, 1, 999999, 2, 6.10, 'NC', 3),
+        (999003, 1, 999998, 1, 7.00, 'NC', 5);
+      INSERT INTO "KARVO_PEC.HISTORICO_ANOMALIA" VALUES
+        (999001, 999999, 'PH', 'A', '02'), (999002, 999999, 'PH', 'A', '08'),
+        (999003, 999999, 'PH', 'B', '02'), (999004, 999999, 'VISCERA', 'A', '06');
+    )sql";
+    ASSERT_EQ(sqlite3_exec(db, fixture, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  void SetUp() override {
+    driver_ = std::make_shared<db::sqlite::SqliteDriver>();
+    RegisterPlantServer(*driver_);
+  }
+
+  std::unique_ptr<db::Connection> Connect(const std::string& user = "karvo",
+                                          const std::string& password = kUserPassword,
+                                          const std::string& database = file_) {
+    auto connection = std::make_unique<db::Connection>("DBXConnection");
+    connection->SetDriver(driver_);
+    connection->SetDatabase(database);
+    connection->SetUserName(user);
+    connection->SetPassword(password);
+    connection->Open();
+    return connection;
+  }
+
+  // Logs on, enables the role and the session's language settings.
+  std::unique_ptr<db::Connection> Session(const std::string& user = "karvo",
+                                          const std::string& password = kUserPassword) {
+    auto connection = Connect(user, password);
+    Execute(*connection, std::string("SET ROLE KARVO_USER IDENTIFIED BY ") + kRolePassword);
+    Execute(*connection, "BEGIN KARVO.SET_NLS_PARAMETERS; END;");
+    return connection;
+  }
+
+  static void Execute(db::Connection& connection, const std::string& sql) {
+    db::Query query(connection);
+    query.SetSQL({sql});
+    query.ExecSQL();
+  }
+
+  static std::vector<std::string> Column(db::Connection& connection, const std::string& sql) {
+    db::Query query(connection);
+    query.SetSQL({sql});
+    query.Open();
+    std::vector<std::string> values;
+    for (query.First(); !query.Eof(); query.Next()) {
+      values.push_back(query.Fields(0).IsNull() ? "<null>" : query.Fields(0).AsString());
+    }
+    return values;
+  }
+
+  static std::string Scalar(db::Connection& connection, const std::string& sql) {
+    const auto values = Column(connection, sql);
+    return values.empty() ? "<no row>" : values.front();
+  }
+
+  template <class Call>
+  static std::string ErrorOf(Call&& call) {
+    try {
+      call();
+    } catch (const Error& error) {
+      return error.what();
+    }
+    return "(no error)";
+  }
+
+  static test::TempFolder* folder_;
+  static std::string file_;
+  std::shared_ptr<db::sqlite::SqliteDriver> driver_;
+};
+
+test::TempFolder* PlantServerTest::folder_ = nullptr;
+std::string PlantServerTest::file_;
+
+TEST_F(PlantServerTest, LogonFailuresAreTheServersAndNeverRepeatThePassword) {
+  const struct {
+    const char* Case;
+    std::string User;
+    std::string Password;
+    std::string Database;
+    const char* Error;
+  } cases[] = {
+      {"wrong password", "KARVO", "senha-errada-123", file_, "ORA-01017"},
+      {"unknown user", "NINGUEM", kUserPassword, file_, "ORA-01017"},
+      {"empty password", "KARVO", "", file_, "ORA-01017"},
+      {"missing database file", "KARVO", kUserPassword, file_ + ".missing", "ORA-12154"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = ErrorOf([&] { Connect(c.User, c.Password, c.Database); });
+    EXPECT_THAT(message, HasSubstr(c.Error)) << c.Case;
+    if (!c.Password.empty()) {
+      EXPECT_THAT(message, Not(HasSubstr(c.Password))) << c.Case;
+    }
+  }
+  EXPECT_NO_THROW(Connect("Karvo", kUserPassword));  // user names ignore case
+}
+
+TEST_F(PlantServerTest, ADatabaseThatIsNotAPlantIsRefused) {
+  const std::string empty = folder_->Text() + "empty.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(empty.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE T (A)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_THAT(ErrorOf([&] { Connect("KARVO", kUserPassword, empty); }), HasSubstr("ORA-12154"));
+}
+
+TEST_F(PlantServerTest, ThePlantTablesNeedTheRoleAndItsPassword) {
+  auto connection = Connect();
+  const std::string read = "SELECT COUNT(*) FROM KARVO_PEC.LOTE_ABATE";
+  EXPECT_THAT(ErrorOf([&] { Scalar(*connection, read); }), HasSubstr("ORA-00942"));
+  const std::string wrong =
+      ErrorOf([&] { Execute(*connection, "SET ROLE KARVO_USER IDENTIFIED BY CHUTE123"); });
+  EXPECT_THAT(wrong, AllOf(HasSubstr("ORA-01979"), Not(HasSubstr("CHUTE123"))));
+  EXPECT_THAT(ErrorOf([&] { Execute(*connection, "SET ROLE KARVO_USER"); }),
+              HasSubstr("ORA-01979"));
+  EXPECT_THAT(ErrorOf([&] { Execute(*connection, "SET ROLE DBA IDENTIFIED BY X"); }),
+              HasSubstr("ORA-01924"));
+  Execute(*connection, std::string("SET ROLE KARVO_USER IDENTIFIED BY ") + kRolePassword);
+  EXPECT_EQ(Scalar(*connection, read), "6");  // the main line's batch and five of other cases
+}
+
+TEST_F(PlantServerTest, OnlyTheScratchTableMayBeWrittenAndTheServersOwnTablesStayHidden) {
+  auto connection = Session();
+  Execute(*connection, "INSERT INTO KARVO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (4, 1)");
+  EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM KARVO.CLAUSULA_IN WHERE CHAVE = 4"), "1");
+  EXPECT_THAT(ErrorOf([&] { Execute(*connection, "DELETE KARVO_PEC.LOTE_ABATE WHERE 1 = 1"); }),
+              HasSubstr("ORA-01031"));
+  EXPECT_THAT(ErrorOf([&] { Scalar(*connection, "SELECT COUNT(*) FROM PLANTDB.USUARIO"); }),
+              HasSubstr("ORA-00942"));
+}
+
+TEST_F(PlantServerTest, EachSessionHasItsOwnScratchListsAndCompany) {
+  auto first = Session();
+  auto second = Session();
+  Execute(*first, "INSERT INTO KARVO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (3, 'UE')");
+  Execute(*first, "BEGIN KARVO.PKG_KARVO.SET_EMPRESA(7); END;");
+  EXPECT_EQ(Scalar(*second, "SELECT COUNT(*) FROM KARVO.CLAUSULA_IN"), "0");
+  EXPECT_EQ(Scalar(*first, "SELECT KARVO.PKG_KARVO.GET_EMPRESA FROM DUAL"), "7");
+  EXPECT_EQ(Scalar(*second, "SELECT KARVO.PKG_KARVO.GET_EMPRESA FROM DUAL"), "<null>");
+}
+
+TEST_F(PlantServerTest, LanguageSettingsChangeOnlyAfterTheProcedure) {
+  auto connection = Connect();
+  Execute(*connection, std::string("SET ROLE KARVO_USER IDENTIFIED BY ") + kRolePassword);
+  const std::string hours =
+      "SELECT TO_CHAR(KARVO.HORAS(KARVO.DIFERENCA_DATA_HORA(H.DATA_ABERTURA_CAMARA, "
+      "H.DATA_ABERTURA_CAMARA + 3 / 24 + 50 / 1440)), 'FM999900D00') FROM "
+      "KARVO_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_HISTORICO_ABERTURA_CAMARA = 1";
+  EXPECT_EQ(Scalar(*connection, hours), "03.50");
+  Execute(*connection, "BEGIN KARVO.SET_NLS_PARAMETERS; END;");
+  EXPECT_EQ(Scalar(*connection, hours), "03,50");
+  EXPECT_EQ(Scalar(*connection,
+                   "SELECT COUNT(*) FROM KARVO_PEC.HISTORICO_ABERTURA_CAMARA WHERE DATA_ABATE = "
+                   "'07/10/2024' AND ID_LINHA_PRODUCAO = 1"),
+            "5");  // two chambers, the last opened twice, an inactive one, a tunnel
+}
+
+TEST_F(PlantServerTest, CompaniesFollowTheUsersGrants) {
+  const std::string lines =
+      "SELECT L.DESCRICAO FROM KARVO_PCP.LINHA_PRODUCAO L WHERE L.ATIVA = 1 AND "
+      "L.TIPO_PROCESSO = 'M' AND KARVO.PERMISSAO_EMPRESA(L.CODIGO_EMPRESA) = 1 ORDER BY 1";
+  auto karvo = Session();
+  auto quality = Session("QUALIDADE", "outra");
+  EXPECT_EQ(Column(*karvo, lines), (std::vector<std::string>{"ABATE BOVINOS", "ABATE MS"}));
+  EXPECT_EQ(Column(*quality, lines), (std::vector<std::string>{"ABATE BOVINOS"}));
+}
+
+TEST_F(PlantServerTest, DestinationsFollowThePhOfTheConsideredHalves) {
+  auto connection = Session();
+  const struct {
+    const char* Call;
+    const char* Text;
+  } cases[] = {
+      {"999999, 'A'", "UE, HL, CHN, RUS, MI, ARA"},  // 5.60
+      {"999999, 'B'", "CHN, MI, ARA"},               // 6.10
+      {"999999, 'AB'", "CHN, MI, ARA"},              // both halves must fit
+      {"999999", "CHN, MI, ARA"},
+      {"999998, 'A'", "MI, ARA"},  // 7.00: only the open-ended ranges
+      {"123456789", "<null>"},     // no half carcass recorded
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        Scalar(*connection, std::string("SELECT KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(") +
+                                c.Call + ") FROM DUAL"),
+        c.Text)
+        << c.Call;
+  }
+}
+
+TEST_F(PlantServerTest, AnomaliesByControlPointAndBandInRecordingOrder) {
+  auto connection = Session();
+  const struct {
+    const char* Arguments;
+    const char* Codes;
+  } cases[] = {
+      {"999999, 'PH', 0, 0, 'A'", "02,08"},     {"999999, 'PH', 0, 0, 'B'", "02"},
+      {"999999, 'PH', 0, 0, 'AB'", "02,08,02"}, {"999999, 'VISCERA', 0, 0, 'AB'", "06"},
+      {"999998, 'PH', 0, 0, 'AB'", "<null>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        Scalar(
+            *connection,
+            std::string("SELECT KARVO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(") +
+                c.Arguments + ") FROM DUAL"),
+        c.Codes)
+        << c.Arguments;
+  }
+}
+
+TEST_F(PlantServerTest, BatchesNameTheirCattleOwnerAndFarm) {
+  auto connection = Session();
+  const std::string owner =
+      Scalar(*connection, "SELECT karvo_pec.pkg_lote_abate.nome_pecuarista_lote(1) FROM DUAL");
+  const std::string farm =
+      Scalar(*connection, "SELECT karvo_pec.pkg_lote_abate.propriedade_rural_lote(1) FROM DUAL");
+  EXPECT_NE(owner, "<null>");
+  EXPECT_THAT(farm,
+              ::testing::AnyOf(HasSubstr("Fazenda"), HasSubstr("Sítio"), HasSubstr("Estância")));
+  EXPECT_EQ(
+      Scalar(*connection, "SELECT karvo_pec.pkg_lote_abate.nome_pecuarista_lote(424242) FROM DUAL"),
+      "<null>");
+}
+
+}  // namespace
+}  // namespace r10::plantdb

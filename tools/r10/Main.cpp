@@ -1,0 +1,32 @@
+// r10: the command-line host of the R10 report module.
+//
+//   r10 demo-db OUT.db [options]     create the demo plant database
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "DemoDatabase.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: r10 demo-db OUT.db [--date dd/mm/yyyy] [--carcasses N] [--chambers N]\n"
+               "                          [--batches N] [--seed N]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  const std::vector<std::string> arguments(argv + 2, argv + argc);
+  try {
+    if (command == "demo-db") return r10::tool::RunDemoDatabase(arguments);
+    return Usage();
+  } catch (const std::exception& error) {
+    std::cerr << "r10: " << error.what() << "\n";
+    return 1;
+  }
+}
