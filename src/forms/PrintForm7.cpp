@@ -47,7 +47,7 @@ TCF_Print_Form7::TCF_Print_Form7(ui::Application& app, std::string name)
   Visualiza1 = &Print_PopupMenu->Add("Visualiza1", "&Visualiza", {'I', ui::ssCtrl});
   Imprime1 = &Print_PopupMenu->Add("Imprime1", "&Imprime", {'P', ui::ssCtrl});
   N2 = &Print_PopupMenu->Add("N2", "-");
-  Sair1 = &Print_PopupMenu->Add("Sair1", "&Sair", {ui::VK_F4, ui::ssCtrl});
+  Sair1 = &Print_PopupMenu->Add("Sair1", "&Sair", {ui::VkF4, ui::ssCtrl});
 
   B_Visualiza->OnClick = [this](ui::Component& s) { B_VisualizaClick(s); };
   B_Imprime->OnClick = [this](ui::Component& s) { B_ImprimeClick(s); };

@@ -54,9 +54,10 @@ class TCF_Print_Form7 : public TCF_Global_Form7 {
   void ImprimeProtegidoClick(ui::Component& sender);
   void RunGuarded(const ui::NotifyEvent& action, ui::Component& sender);
 
-  bool BotaoClicado = false;
-  ui::NotifyEvent EventoVisualizaFilho;
-  ui::NotifyEvent EventoImprimeFilho;
+  // The form's own names for its guard state.
+  bool BotaoClicado = false;             // NOLINT(readability-identifier-naming)
+  ui::NotifyEvent EventoVisualizaFilho;  // NOLINT(readability-identifier-naming)
+  ui::NotifyEvent EventoImprimeFilho;    // NOLINT(readability-identifier-naming)
 };
 
 }  // namespace r10::forms

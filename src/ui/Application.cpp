@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Error.h"
 #include "ui/Form.h"
@@ -80,8 +81,8 @@ void Application::FormHidden(Form& form) {
   std::erase(shown_, &form);
 }
 
-ModalResult Application::MessageBox(const std::string& text, MessageKind kind,
-                                    MessageButtons buttons, const std::string& caption) {
+ModalResult Application::ShowMessageBox(const std::string& text, MessageKind kind,
+                                        MessageButtons buttons, const std::string& caption) {
   MessageBoxRequest request;
   request.Kind = kind;
   request.Caption = caption.empty() ? title_ : caption;
@@ -109,7 +110,7 @@ void Application::Dispatch(const std::function<void()>& action) {
 
 void Application::HandleException(std::exception_ptr error) {
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const SilentAbort&) {
   } catch (const std::exception& e) {
     if (OnException) {
@@ -120,7 +121,7 @@ void Application::HandleException(std::exception_ptr error) {
     // other character above '.' gets a closing full stop.
     std::string text = e.what();
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-    MessageBox(text, MessageKind::Error);
+    ShowMessageBox(text, MessageKind::Error);
   }
 }
 

@@ -74,9 +74,9 @@ class Application {
   // The form the user works in: the last shown of the visible forms.
   Form* ActiveForm() const;
 
-  ModalResult MessageBox(const std::string& text, MessageKind kind,
-                         MessageButtons buttons = MessageButtons::OK,
-                         const std::string& caption = {});
+  ModalResult ShowMessageBox(const std::string& text, MessageKind kind,
+                             MessageButtons buttons = MessageButtons::OK,
+                             const std::string& caption = {});
   void Beep();
   Cursor CurrentCursor() const { return cursor_; }
   void SetCursor(Cursor cursor);

@@ -72,11 +72,10 @@ void ComboBox::UserChoose(int index) {
 void ComboBox::HandleKeyDown(VirtualKey key, ShiftState) {
   const int count = static_cast<int>(items_.size());
   int next = itemIndex_;
-  if (key == VK_DOWN || key == VK_RIGHT)
-    next = itemIndex_ + 1 < count ? itemIndex_ + 1 : itemIndex_;
-  if (key == VK_UP || key == VK_LEFT) next = itemIndex_ > 0 ? itemIndex_ - 1 : itemIndex_;
-  if (key == VK_HOME && count > 0) next = 0;
-  if (key == VK_END) next = count - 1;
+  if (key == VkDown || key == VkRight) next = itemIndex_ + 1 < count ? itemIndex_ + 1 : itemIndex_;
+  if (key == VkUp || key == VkLeft) next = itemIndex_ > 0 ? itemIndex_ - 1 : itemIndex_;
+  if (key == VkHome && count > 0) next = 0;
+  if (key == VkEnd) next = count - 1;
   if (next == itemIndex_ || next < 0) return;
   SetItemIndex(next);
   if (OnChange) OnChange(*this);

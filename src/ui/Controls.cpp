@@ -186,8 +186,8 @@ void RadioGroup::UserChoose(int index) {
 void RadioGroup::HandleKeyDown(VirtualKey key, ShiftState) {
   const int count = static_cast<int>(items_.size());
   if (count == 0) return;
-  if (key == VK_DOWN || key == VK_RIGHT) UserChoose(itemIndex_ < 0 ? 0 : (itemIndex_ + 1) % count);
-  if (key == VK_UP || key == VK_LEFT) {
+  if (key == VkDown || key == VkRight) UserChoose(itemIndex_ < 0 ? 0 : (itemIndex_ + 1) % count);
+  if (key == VkUp || key == VkLeft) {
     UserChoose(itemIndex_ <= 0 ? count - 1 : itemIndex_ - 1);
   }
 }

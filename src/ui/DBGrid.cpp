@@ -137,19 +137,19 @@ void DBGrid::UserDoubleClickCell(int row, int column) {
 
 void DBGrid::HandleKeyDown(VirtualKey key, ShiftState shift) {
   switch (key) {
-    case VK_RIGHT:
+    case VkRight:
       return SetSelectedIndex(selectedIndex_ + 1);
-    case VK_LEFT:
+    case VkLeft:
       return SetSelectedIndex(selectedIndex_ - 1);
-    case VK_TAB:
+    case VkTab:
       return SetSelectedIndex(selectedIndex_ + ((shift & ssShift) != 0 ? -1 : 1));
-    case VK_DOWN:
+    case VkDown:
       return SetRow(Row() + 1);
-    case VK_UP:
+    case VkUp:
       return SetRow(Row() - 1);
-    case VK_PRIOR:
+    case VkPageUp:
       return SetRow(0);
-    case VK_NEXT:
+    case VkPageDown:
       return SetRow(source_ != nullptr ? source_->RecordCount() - 1 : 0);
     default:
       return;

@@ -54,13 +54,13 @@ std::optional<platform::TDateTime> DateEdit::ParseDate(std::string_view text,
 }
 
 platform::TDateTime DateEdit::Date() const {
-  if (Text().empty()) return NullDate;
+  if (Text().empty()) return kNullDate;
   return ParseDate(Text(), platform::LibraryFormatSettings()).value_or(date_);
 }
 
 void DateEdit::SetDate(platform::TDateTime date) {
-  if (date == NullDate) {
-    date_ = NullDate;
+  if (date == kNullDate) {
+    date_ = kNullDate;
     SetText("");
     return;
   }
@@ -72,8 +72,8 @@ void DateEdit::SetDate(platform::TDateTime date) {
 
 void DateEdit::DoExit() {
   const platform::TDateTime date = Date();
-  if (date == NullDate) {
-    date_ = NullDate;
+  if (date == kNullDate) {
+    date_ = kNullDate;
   } else if (Text().empty() || !ParseDate(Text(), platform::LibraryFormatSettings())) {
     SetDate(date_);
   } else {

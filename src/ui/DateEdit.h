@@ -1,6 +1,6 @@
 // A date editor. The user types the date in the regional short date format;
 // only digits and the date separator go in. Leaving the control accepts the
-// text: empty means no date (`NullDate`), a text that is no date gives way to
+// text: empty means no date (`kNullDate`), a text that is no date gives way to
 // the last accepted date again.
 #pragma once
 
@@ -18,7 +18,7 @@ struct FormatSettings;
 namespace r10::ui {
 
 // No date: far below every real date, so "zero or less" tests see it.
-inline constexpr platform::TDateTime NullDate = -700000;
+inline constexpr platform::TDateTime kNullDate = -700000;
 
 class DateEdit : public Edit {
  public:
@@ -26,7 +26,7 @@ class DateEdit : public Edit {
 
   // The date of the text, or the last accepted one while the text is no date.
   platform::TDateTime Date() const;
-  // Shows the date's day (the time of day is not shown); NullDate empties it.
+  // Shows the date's day (the time of day is not shown); kNullDate empties it.
   void SetDate(platform::TDateTime date);
 
   // The date a text in the short date format stands for (day, month and
@@ -40,7 +40,7 @@ class DateEdit : public Edit {
   void HandleChar(Char key) override;
 
  private:
-  platform::TDateTime date_ = NullDate;
+  platform::TDateTime date_ = kNullDate;
 };
 
 }  // namespace r10::ui

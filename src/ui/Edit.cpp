@@ -169,17 +169,17 @@ void Edit::MoveCaret(int caret, bool extend) {
 void Edit::HandleKeyDown(VirtualKey key, ShiftState shift) {
   const bool extend = (shift & ssShift) != 0;
   switch (key) {
-    case VK_LEFT:
+    case VkLeft:
       if (!extend && SelLength() > 0) return MoveCaret(SelStart(), false);
       return MoveCaret(caret_ - 1, extend);
-    case VK_RIGHT:
+    case VkRight:
       if (!extend && SelLength() > 0) return MoveCaret(SelStart() + SelLength(), false);
       return MoveCaret(caret_ + 1, extend);
-    case VK_HOME:
+    case VkHome:
       return MoveCaret(0, extend);
-    case VK_END:
+    case VkEnd:
       return MoveCaret(TextLength(), extend);
-    case VK_DELETE:
+    case VkDelete:
       if (readOnly_) return;
       if (SelLength() == 0) {
         if (caret_ >= TextLength()) return;
@@ -257,9 +257,10 @@ void Memo::SetScrollBars(ScrollBars bars) {
   Changed(Property::Appearance);
 }
 
-// A multi-line edit keeps its caret where it was when the focus comes back.
+// A multi-line edit keeps its caret where it was when the focus comes back:
+// the edit's select-all is skipped on purpose.
 void Memo::DoEnter() {
-  WinControl::DoEnter();
+  WinControl::DoEnter();  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void Memo::HandleChar(Char key) {

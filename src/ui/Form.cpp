@@ -229,7 +229,7 @@ bool Form::UserKeyDown(VirtualKey key, ShiftState shift) {
       return true;
     }
   }
-  if (key == VK_TAB && (shift & (ssCtrl | ssAlt)) == 0 && !target->WantsTab()) {
+  if (key == VkTab && (shift & (ssCtrl | ssAlt)) == 0 && !target->WantsTab()) {
     SelectNext(activeControl_, (shift & ssShift) == 0, true);
     return true;
   }

@@ -84,8 +84,8 @@ void LookupComboBox::HandleKeyDown(VirtualKey key, ShiftState) {
   if (keyField < 0 || source_->RecordCount() == 0) return;
   const int row = KeyRow();
   int next = row;
-  if (key == VK_DOWN) next = row + 1 < source_->RecordCount() ? row + 1 : row;
-  if (key == VK_UP) next = row > 0 ? row - 1 : (row < 0 ? 0 : row);
+  if (key == VkDown) next = row + 1 < source_->RecordCount() ? row + 1 : row;
+  if (key == VkUp) next = row > 0 ? row - 1 : (row < 0 ? 0 : row);
   if (next == row || next < 0) return;
   source_->SetCurrentRow(next);
   SetKeyValue(source_->Value(next, keyField));

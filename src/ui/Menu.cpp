@@ -58,13 +58,13 @@ std::string ShortCutToText(ShortCut shortCut) {
   const VirtualKey key = shortCut.Key;
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
     text += static_cast<char>(key);
-  } else if (key >= 0x70 && key <= 0x87) {
-    text += "F" + std::to_string(key - 0x6F);
-  } else if (key == VK_ESCAPE) {
+  } else if (key >= VkF1 && key <= VkF24) {
+    text += "F" + std::to_string(key - VkF1 + 1);
+  } else if (key == VkEscape) {
     text += "Esc";
-  } else if (key == VK_RETURN) {
+  } else if (key == VkReturn) {
     text += "Enter";
-  } else if (key == VK_DELETE) {
+  } else if (key == VkDelete) {
     text += "Del";
   } else if (key != 0) {
     text += "#" + std::to_string(key);

@@ -55,25 +55,31 @@ constexpr ShiftState KeyModifiers(ShiftState s) {
 }
 
 // Windows virtual-key codes; letters and digits are their upper-case ASCII code.
+// (Names of their own: windows.h defines the VK_ names as macros.)
 using VirtualKey = std::uint16_t;
-inline constexpr VirtualKey VK_BACK = 0x08;
-inline constexpr VirtualKey VK_TAB = 0x09;
-inline constexpr VirtualKey VK_RETURN = 0x0D;
-inline constexpr VirtualKey VK_ESCAPE = 0x1B;
-inline constexpr VirtualKey VK_PRIOR = 0x21;
-inline constexpr VirtualKey VK_NEXT = 0x22;
-inline constexpr VirtualKey VK_END = 0x23;
-inline constexpr VirtualKey VK_HOME = 0x24;
-inline constexpr VirtualKey VK_LEFT = 0x25;
-inline constexpr VirtualKey VK_UP = 0x26;
-inline constexpr VirtualKey VK_RIGHT = 0x27;
-inline constexpr VirtualKey VK_DOWN = 0x28;
-inline constexpr VirtualKey VK_DELETE = 0x2E;
-inline constexpr VirtualKey VK_F3 = 0x72;
-inline constexpr VirtualKey VK_F4 = 0x73;
-inline constexpr VirtualKey VK_OEM_COMMA = 0xBC;
-inline constexpr VirtualKey VK_OEM_MINUS = 0xBD;
-inline constexpr VirtualKey VK_OEM_PERIOD = 0xBE;
+enum Key : VirtualKey {
+  VkBack = 0x08,
+  VkTab = 0x09,
+  VkReturn = 0x0D,
+  VkEscape = 0x1B,
+  VkSpace = 0x20,
+  VkPageUp = 0x21,
+  VkPageDown = 0x22,
+  VkEnd = 0x23,
+  VkHome = 0x24,
+  VkLeft = 0x25,
+  VkUp = 0x26,
+  VkRight = 0x27,
+  VkDown = 0x28,
+  VkDelete = 0x2E,
+  VkF1 = 0x70,
+  VkF3 = 0x72,
+  VkF4 = 0x73,
+  VkF24 = 0x87,
+  VkComma = 0xBC,
+  VkMinus = 0xBD,
+  VkPeriod = 0xBE,
+};
 
 // A typed character: a Unicode code point; 0 means "no character".
 using Char = char32_t;

@@ -88,7 +88,7 @@ TEST_F(GlobalFormTest, EnterMovesToTheNextControlAndNeverReachesIt) {
   const Step steps[] = {{form.Name, form.Kind}, {form.Kind, form.Notes}, {form.Notes, form.Grid}};
   for (const auto& step : steps) {
     user.Focus(*step.from);
-    user.PressKey(ui::VK_RETURN);
+    user.PressKey(ui::VkReturn);
     EXPECT_EQ(form.ActiveControl(), step.to) << step.from->Name();
   }
   EXPECT_TRUE(received.empty());
@@ -99,7 +99,7 @@ TEST_F(GlobalFormTest, EnterInAGridSelectsTheNextColumnWrapsAndReachesTheGrid) {
   user.Focus(*form.Grid);
   const int expected[] = {1, 2, 0, 1};
   for (int column : expected) {
-    user.PressKey(ui::VK_RETURN);
+    user.PressKey(ui::VkReturn);
     EXPECT_EQ(form.Grid->SelectedIndex(), column);
     EXPECT_EQ(form.ActiveControl(), form.Grid);
   }
@@ -109,7 +109,7 @@ TEST_F(GlobalFormTest, EnterInAGridSelectsTheNextColumnWrapsAndReachesTheGrid) {
 TEST_F(GlobalFormTest, EnterOnTheLastControlWrapsToTheFirstAndOtherKeysPass) {
   form.Grid->SetVisible(false);
   user.Focus(*form.Notes);
-  user.PressKey(ui::VK_RETURN);
+  user.PressKey(ui::VkReturn);
   EXPECT_EQ(form.ActiveControl(), form.Name);
   user.Type("ab");
   EXPECT_EQ(form.Name->Text(), "ab");

@@ -123,7 +123,7 @@ TEST_F(NumEditTest, KeySequences) {
 
 TEST_F(NumEditTest, BackspaceAndClipboardKeysPassUnfiltered) {
   Prepare(2, "1,25", 3, 0);
-  user.PressKey(ui::VK_BACK);
+  user.PressKey(ui::VkBack);
   EXPECT_EQ(num.Text(), "1,5") << "only the character before the caret goes";
   EXPECT_EQ(num.SelStart(), 2);
 
@@ -150,8 +150,8 @@ TEST_F(NumEditTest, EnterReachesKeyDownAndItsCharacterIsRefusedWithABeep) {
   std::vector<ui::VirtualKey> keys;
   num.OnKeyDown = [&](ui::Component&, ui::VirtualKey& key, ui::ShiftState) { keys.push_back(key); };
   Prepare(0, "3", 1, 0);
-  user.PressKey(ui::VK_RETURN);
-  EXPECT_EQ(keys, (std::vector<ui::VirtualKey>{ui::VK_RETURN}));
+  user.PressKey(ui::VkReturn);
+  EXPECT_EQ(keys, (std::vector<ui::VirtualKey>{ui::VkReturn}));
   EXPECT_EQ(num.Text(), "3");
   EXPECT_EQ(backend.Beeper.Count(), 1);
 }
@@ -171,7 +171,7 @@ TEST_F(NumEditTest, EnteringRewritesTheTextAndSelectsIt) {
     user.Focus(*form.Other);
     num.SetDecimals(static_cast<std::uint8_t>(c.decimals));
     num.SetText(c.text);
-    user.PressKey(ui::VK_TAB, ui::ssShift);
+    user.PressKey(ui::VkTab, ui::ssShift);
     ASSERT_TRUE(num.Focused());
     EXPECT_EQ(num.Text(), c.entered) << c.text;
     EXPECT_EQ(num.SelStart(), 0);
@@ -229,7 +229,7 @@ TEST_F(NumEditTest, RangeCheckOnLeaving) {
     num.SetSelStart(1);
     backend.Beeper.Reset();
     exits = 0;
-    user.PressKey(ui::VK_TAB);
+    user.PressKey(ui::VkTab);
     EXPECT_EQ(num.Focused(), !c.passes) << c.text;
     EXPECT_EQ(exits, c.passes ? 1 : 0) << c.text;
     EXPECT_EQ(backend.Beeper.Count(), c.passes ? 0 : 1) << c.text;

@@ -154,7 +154,7 @@ TEST_F(PrintFormTest, SairClosesAndConfiguraShowsThePrintDialog) {
   auto& modal = app.CreateForm<ReportForm>(log);
   modal.SetPopupMenu(modal.Print_PopupMenu);
   backend.AnswerNextModal([&](ui::Form&) {
-    user.PressKey(ui::VK_F4, ui::ssCtrl);
+    user.PressKey(ui::VkF4, ui::ssCtrl);
     EXPECT_EQ(modal.GetModalResult(), ui::ModalResult::Cancel);
   });
   EXPECT_EQ(modal.ShowModal(), ui::ModalResult::Cancel);

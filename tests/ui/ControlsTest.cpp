@@ -42,7 +42,7 @@ TEST_F(ControlsTest, CheckBoxClicksOnEveryChangeOfState) {
   form.Active->SetChecked(true);
   user.Click(*form.Active);
   EXPECT_FALSE(form.Active->Checked());
-  user.PressKey(0x20);  // the space bar of the focused box
+  user.PressKey(VkSpace);  // the space bar of the focused box
   EXPECT_TRUE(form.Active->Checked());
   EXPECT_EQ(log.size(), 3u);
   form.Active->SetEnabled(false);
@@ -66,7 +66,7 @@ TEST_F(ControlsTest, RadioGroupChoice) {
   EXPECT_TRUE(log.empty()) << "setting the index in code runs no handler";
   user.Choose(*form.Situation, 0);
   EXPECT_EQ(form.Situation->ItemIndex(), 0);
-  user.PressKey(VK_DOWN);
+  user.PressKey(VkDown);
   EXPECT_EQ(form.Situation->ItemIndex(), 1);
   form.Situation->SetItemIndex(7);
   EXPECT_EQ(form.Situation->ItemIndex(), -1);
@@ -84,8 +84,8 @@ TEST_F(ControlsTest, ComboBoxPickRunsCloseUpThenChange) {
   user.Choose(*form.Zoom, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"dropdown Zoom", "closeup Zoom"}));
   log.clear();
-  user.PressKey(VK_DOWN);
-  user.PressKey(VK_DOWN);  // already the last item
+  user.PressKey(VkDown);
+  user.PressKey(VkDown);  // already the last item
   EXPECT_EQ(form.Zoom->ItemIndex(), 2);
   EXPECT_EQ(log, (std::vector<std::string>{"change Zoom"}));
   form.Zoom->DeleteItem(0);
@@ -130,7 +130,7 @@ TEST_F(ControlsTest, GridSelectedColumnStaysWithinTheFields) {
   grid.SetSelectedIndex(-1);
   EXPECT_EQ(grid.SelectedIndex(), 0);
   user.Focus(grid);
-  user.PressKey(VK_RIGHT);
+  user.PressKey(VkRight);
   EXPECT_EQ(grid.SelectedIndex(), 1);
 }
 

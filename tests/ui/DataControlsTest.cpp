@@ -72,9 +72,9 @@ TEST_F(DataControlsTest, GridClicksSelectRowAndColumnAndTickCheckBoxes) {
   user.DoubleClickCell(grid, 0, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"dblclick Grid"}));
   EXPECT_EQ(grid.Row(), 0);
-  user.PressKey(VK_DOWN);
-  user.PressKey(VK_DOWN);
-  user.PressKey(VK_DOWN);
+  user.PressKey(VkDown);
+  user.PressKey(VkDown);
+  user.PressKey(VkDown);
   EXPECT_EQ(grid.Row(), 2);
   grid.SetReadOnly(true);
   user.ClickCell(grid, 1, 0);
@@ -123,7 +123,7 @@ TEST_F(DataControlsTest, LookupComboHoldsTheKeyOfTheChosenRow) {
   EXPECT_EQ(combo.KeyValue(), Variant(20.0)) << "closed without a pick";
   EXPECT_EQ(log, (std::vector<std::string>{"closeup Line", "closeup Line"}));
 
-  user.PressKey(VK_UP);
+  user.PressKey(VkUp);
   EXPECT_EQ(combo.Text(), "Abate");
   EXPECT_EQ(lines.current, 0);
   EXPECT_EQ(log.size(), 2u) << "arrows run no close-up";

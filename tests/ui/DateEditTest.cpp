@@ -63,19 +63,19 @@ TEST_F(DateEditTest, TypingAndLeaving) {
   user.Type("1/1/2027x");
   EXPECT_EQ(form.Day->Text(), "1/1/2027");
   EXPECT_EQ(backend.Beeper.Count(), 1);
-  user.PressKey(VK_TAB);
+  user.PressKey(VkTab);
   EXPECT_EQ(form.Day->Text(), "01/01/2027");
   EXPECT_EQ(form.Day->Date(), day(2027, 1, 1));
 
   user.Focus(*form.Day);
   user.Type("31/02/2027");
-  user.PressKey(VK_TAB);
+  user.PressKey(VkTab);
   EXPECT_EQ(form.Day->Text(), "01/01/2027") << "no such day: the last date comes back";
 
   user.Focus(*form.Day);
-  user.PressKey(VK_DELETE);
-  user.PressKey(VK_TAB);
-  EXPECT_EQ(form.Day->Date(), NullDate);
+  user.PressKey(VkDelete);
+  user.PressKey(VkTab);
+  EXPECT_EQ(form.Day->Date(), kNullDate);
   EXPECT_LE(form.Day->Date(), 0);
 }
 

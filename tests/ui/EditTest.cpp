@@ -48,11 +48,11 @@ TEST_F(EditTest, EditingKeys) {
     const char* expected;
     int caret;
   } cases[] = {
-      {"1234", 2, 0, VK_BACK, ssNone, "134", 1},    {"1234", 0, 0, VK_BACK, ssNone, "1234", 0},
-      {"1234", 1, 2, VK_BACK, ssNone, "14", 1},     {"1234", 2, 0, VK_DELETE, ssNone, "124", 2},
-      {"1234", 4, 0, VK_DELETE, ssNone, "1234", 4}, {"1234", 2, 0, VK_HOME, ssNone, "1234", 0},
-      {"1234", 2, 0, VK_END, ssNone, "1234", 4},    {"1234", 2, 0, VK_LEFT, ssNone, "1234", 1},
-      {"1234", 0, 0, VK_LEFT, ssNone, "1234", 0},   {"1234", 1, 2, VK_RIGHT, ssNone, "1234", 3},
+      {"1234", 2, 0, VkBack, ssNone, "134", 1},    {"1234", 0, 0, VkBack, ssNone, "1234", 0},
+      {"1234", 1, 2, VkBack, ssNone, "14", 1},     {"1234", 2, 0, VkDelete, ssNone, "124", 2},
+      {"1234", 4, 0, VkDelete, ssNone, "1234", 4}, {"1234", 2, 0, VkHome, ssNone, "1234", 0},
+      {"1234", 2, 0, VkEnd, ssNone, "1234", 4},    {"1234", 2, 0, VkLeft, ssNone, "1234", 1},
+      {"1234", 0, 0, VkLeft, ssNone, "1234", 0},   {"1234", 1, 2, VkRight, ssNone, "1234", 3},
   };
   for (const auto& c : cases) {
     form.Field->SetText(c.text);
@@ -67,11 +67,11 @@ TEST_F(EditTest, EditingKeys) {
 TEST_F(EditTest, ShiftArrowsExtendTheSelection) {
   form.Field->SetText("abcd");
   form.Field->SetSelStart(3);
-  user.PressKey(VK_LEFT, ssShift);
-  user.PressKey(VK_LEFT, ssShift);
+  user.PressKey(VkLeft, ssShift);
+  user.PressKey(VkLeft, ssShift);
   EXPECT_EQ(form.Field->SelStart(), 1);
   EXPECT_EQ(form.Field->SelLength(), 2);
-  user.PressKey(VK_END, ssShift);
+  user.PressKey(VkEnd, ssShift);
   EXPECT_EQ(form.Field->SelStart(), 3);
   EXPECT_EQ(form.Field->SelLength(), 1);
 }
@@ -90,14 +90,14 @@ TEST_F(EditTest, ClipboardKeysAndLimits) {
   EXPECT_EQ(form.Field->Text(), "aXYZ1d") << "pasting stops at the length limit";
   form.Field->SetReadOnly(true);
   user.Type("q");
-  user.PressKey(VK_BACK);
+  user.PressKey(VkBack);
   EXPECT_EQ(form.Field->Text(), "aXYZ1d");
 }
 
 TEST_F(EditTest, EnteringByKeyboardSelectsAllAndAClickPlacesTheCaret) {
   form.Notes->SetFocus();
   form.Field->SetText("valor");
-  user.PressKey(VK_TAB);
+  user.PressKey(VkTab);
   EXPECT_EQ(form.Field->SelLength(), 5);
   user.ClickAt(*form.Notes, 0);
   user.ClickAt(*form.Field, 2);
@@ -131,11 +131,11 @@ TEST_F(EditTest, MemoLinesAndReturns) {
 
   user.Focus(*form.Notes);
   form.Notes->SetSelStart(1);
-  user.PressKey(VK_RETURN);
+  user.PressKey(VkReturn);
   user.Type("8");
   EXPECT_EQ(form.Notes->Lines(), (std::vector<std::string>{"7", "8"}));
   form.Notes->SetWantReturns(false);
-  user.PressKey(VK_RETURN);
+  user.PressKey(VkReturn);
   EXPECT_EQ(form.Notes->Lines(), (std::vector<std::string>{"7", "8"}));
 }
 

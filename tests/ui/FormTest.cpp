@@ -111,11 +111,11 @@ TEST_F(FormTest, TabWalksTheFocusableTabStopsAndWraps) {
       {ssShift, &SampleForm::A},
   };
   for (const auto& step : steps) {
-    user.PressKey(VK_TAB, step.shift);
+    user.PressKey(VkTab, step.shift);
     EXPECT_EQ(form.ActiveControl(), form.*step.expected);
   }
   form.Right->SetVisible(false);
-  user.PressKey(VK_TAB);
+  user.PressKey(VkTab);
   EXPECT_EQ(form.ActiveControl(), form.A) << "nothing else can take the focus";
 }
 
@@ -125,7 +125,7 @@ TEST_F(FormTest, TabOrderFollowsTheSiblingsOrder) {
   EXPECT_EQ(form.A->TabOrder(), 1);
   form.Show();
   EXPECT_EQ(form.ActiveControl(), form.B);
-  user.PressKey(VK_TAB);
+  user.PressKey(VkTab);
   EXPECT_EQ(form.ActiveControl(), form.A);
 }
 
@@ -141,7 +141,7 @@ TEST_F(FormTest, HidingOrDisablingTheFocusedControlTakesTheFocusAway) {
   log.clear();
   form.A->SetEnabled(false);
   EXPECT_EQ(log, (std::vector<std::string>{"exit A", "exit Left"}));
-  user.PressKey(VK_TAB);
+  user.PressKey(VkTab);
   EXPECT_EQ(form.ActiveControl(), form.B);
 }
 
@@ -185,13 +185,13 @@ TEST_F(FormTest, KeyPreviewSeesKeyDownBeforeTheControl) {
   form.SetKeyPreview(true);
   form.OnKeyDown = [&](Component&, VirtualKey& key, ShiftState) {
     log.push_back("form");
-    if (key == VK_DELETE) key = 0;
+    if (key == VkDelete) key = 0;
   };
   form.A->OnKeyDown = [&](Component&, VirtualKey&, ShiftState) { log.push_back("edit"); };
   form.Show();
   form.A->SetText("ab");
-  user.PressKey(VK_DELETE);
-  user.PressKey(VK_END);
+  user.PressKey(VkDelete);
+  user.PressKey(VkEnd);
   EXPECT_EQ(form.A->Text(), "ab");
   EXPECT_EQ(log, (std::vector<std::string>{"form", "form", "edit"}));
 }
@@ -199,8 +199,8 @@ TEST_F(FormTest, KeyPreviewSeesKeyDownBeforeTheControl) {
 TEST_F(FormTest, MenuShortcutsActOnlyThroughAnAttachedMenuAndTypeNothing) {
   auto& menu = form.Make<PopupMenu>("Menu");
   auto& print = menu.Add("Print1", "&Imprime", {'P', ssCtrl});
-  auto& quit = menu.Add("Quit1", "Sair", {VK_ESCAPE, ssNone});
-  auto& find = menu.Add("Find1", "Localizar", {VK_F3, ssNone});
+  auto& quit = menu.Add("Quit1", "Sair", {VkEscape, ssNone});
+  auto& find = menu.Add("Find1", "Localizar", {VkF3, ssNone});
   print.OnClick = Logs("click");
   quit.OnClick = Logs("click");
   find.OnClick = Logs("click");
@@ -211,19 +211,19 @@ TEST_F(FormTest, MenuShortcutsActOnlyThroughAnAttachedMenuAndTypeNothing) {
   form.Left->SetPopupMenu(&menu);  // A and B are inside Left
   user.PressKey('P', ssCtrl);
   user.PressKey('P', ssCtrl | ssShift);  // not the shortcut: modifiers must match exactly
-  user.PressKey(VK_ESCAPE);
-  user.PressKey(VK_F3);
+  user.PressKey(VkEscape);
+  user.PressKey(VkF3);
   find.SetEnabled(false);
-  user.PressKey(VK_F3);
+  user.PressKey(VkF3);
   EXPECT_EQ(log, (std::vector<std::string>{"click Print1", "click Quit1", "click Find1"}));
   EXPECT_EQ(form.A->Text(), "") << "a shortcut produces no character";
 
   log.clear();
   user.Focus(*form.C);
-  user.PressKey(VK_ESCAPE);
+  user.PressKey(VkEscape);
   EXPECT_TRUE(log.empty()) << "C is outside the panel the menu belongs to";
   EXPECT_EQ(ShortCutToText(print.GetShortCut()), "Ctrl+P");
-  EXPECT_EQ(ShortCutToText({VK_F4, ssCtrl}), "Ctrl+F4");
+  EXPECT_EQ(ShortCutToText({VkF4, ssCtrl}), "Ctrl+F4");
   EXPECT_EQ(ShortCutToText(find.GetShortCut()), "F3");
 }
 
@@ -312,8 +312,8 @@ TEST_F(FormTest, ConsoleMessageBoxesWriteOneLineEach) {
   Services services = backend.HeadlessServices();
   services.MessageBoxes = &console;
   app.SetServices(services);
-  EXPECT_EQ(app.MessageBox("Informe a data", MessageKind::Warning), ModalResult::OK);
-  EXPECT_EQ(app.MessageBox("Continuar?", MessageKind::Confirmation, MessageButtons::YesNo),
+  EXPECT_EQ(app.ShowMessageBox("Informe a data", MessageKind::Warning), ModalResult::OK);
+  EXPECT_EQ(app.ShowMessageBox("Continuar?", MessageKind::Confirmation, MessageButtons::YesNo),
             ModalResult::Yes);
   EXPECT_EQ(out.str(), "Aviso: Informe a data\nConfirmação: Continuar?\n");
   services.Beeper = nullptr;

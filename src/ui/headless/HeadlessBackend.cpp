@@ -21,13 +21,13 @@ VirtualKey KeyOfChar(Char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<VirtualKey>(c);
   switch (c) {
     case ' ':
-      return 0x20;
+      return VkSpace;
     case ',':
-      return VK_OEM_COMMA;
+      return VkComma;
     case '.':
-      return VK_OEM_PERIOD;
+      return VkPeriod;
     case '-':
-      return VK_OEM_MINUS;
+      return VkMinus;
     default:
       return 0;
   }
@@ -38,13 +38,13 @@ Char CharOfKey(VirtualKey key, ShiftState shift) {
   const bool ctrl = (shift & ssCtrl) != 0;
   if ((shift & ssAlt) != 0) return 0;
   switch (key) {
-    case VK_RETURN:
+    case VkReturn:
       return '\r';
-    case VK_BACK:
+    case VkBack:
       return 8;
-    case VK_ESCAPE:
+    case VkEscape:
       return 27;
-    case VK_TAB:
+    case VkTab:
       return ctrl ? 0 : 9;
     default:
       break;
@@ -55,10 +55,10 @@ Char CharOfKey(VirtualKey key, ShiftState shift) {
   }
   if (ctrl) return 0;
   if (key >= '0' && key <= '9') return key;
-  if (key == 0x20) return ' ';
-  if (key == VK_OEM_COMMA) return ',';
-  if (key == VK_OEM_PERIOD) return '.';
-  if (key == VK_OEM_MINUS) return '-';
+  if (key == VkSpace) return ' ';
+  if (key == VkComma) return ',';
+  if (key == VkPeriod) return '.';
+  if (key == VkMinus) return '-';
   return 0;
 }
 
