@@ -18,6 +18,7 @@ Application::Application(Backend& backend, Services services) : backend_(backend
 
 Application::~Application() {
   posted_.clear();
+  released_.clear();
   // The last made first: a form made by another may refer to it.
   while (!forms_.empty()) {
     std::unique_ptr<Form> last = std::move(forms_.back());
@@ -39,15 +40,19 @@ void Application::FreeForm(Form& form) {
   auto it = std::find_if(forms_.begin(), forms_.end(),
                          [&](const std::unique_ptr<Form>& f) { return f.get() == &form; });
   if (it == forms_.end()) return;
-  // Out of the list first, so nothing the destructor runs finds it there.
+  // Out of the lists first, so nothing the destructor runs finds it there.
   std::unique_ptr<Form> doomed = std::move(*it);
   forms_.erase(it);
+  std::erase(released_, doomed.get());
   doomed.reset();
 }
 
 void Application::ReleaseForm(Form& form) {
-  Form* target = &form;
-  Post([this, target] { FreeForm(*target); });
+  // Kept by address only while the form lives: freeing it drops the entry,
+  // so a later form at the same address is never taken for it.
+  if (std::find(released_.begin(), released_.end(), &form) == released_.end()) {
+    released_.push_back(&form);
+  }
 }
 
 void Application::Post(std::function<void()> work) {
@@ -57,6 +62,8 @@ void Application::Post(std::function<void()> work) {
 void Application::ProcessMessages() {
   backend_.ProcessMessages();
   RunPosted();
+  while (!released_.empty())
+    FreeForm(*released_.front());
 }
 
 void Application::RunPosted() {

@@ -102,6 +102,7 @@ class Application {
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<Form*> shown_;
   std::vector<std::function<void()>> posted_;
+  std::vector<Form*> released_;
   Cursor cursor_ = Cursor::Default;
 };
 

@@ -368,6 +368,20 @@ TEST_F(FormTest, CloseOfAModelessFormAsksAndHidesOrReleases) {
   EXPECT_EQ(app.Forms().size(), before) << "released, not destroyed, while handling";
   app.ProcessMessages();
   EXPECT_EQ(app.Forms().size(), before - 1);
+
+  auto& freedFirst = app.CreateForm<SampleForm>();
+  freedFirst.Release();
+  app.FreeForm(freedFirst);
+  auto& next = app.CreateForm<SampleForm>();
+  app.ProcessMessages();
+  EXPECT_EQ(app.Forms().back().get(), &next) << "a release of a freed form frees nothing else";
+}
+
+TEST_F(FormTest, ErrorsOfPostedWorkEndInTheErrorBox) {
+  app.Post([] { throw Error("Falhou"); });
+  app.ProcessMessages();
+  ASSERT_EQ(backend.MessageBoxes.Shown().size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes.Shown()[0].Text, "Falhou.");
 }
 
 TEST_F(FormTest, CreationEventRunsOnceAfterTheConstructors) {
