@@ -3,7 +3,9 @@
 namespace r10::platform {
 namespace {
 
-bool IsBlank(char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return c != '\0' && static_cast<unsigned char>(c) <= ' ';
+}
 
 }  // namespace
 
@@ -13,7 +15,8 @@ std::vector<std::string> SplitDelimitedText(std::string_view text, char delimite
   std::vector<std::string> items;
   std::size_t p = 0;
   const auto skipBlanks = [&] {
-    while (p < text.size() && IsBlank(text[p])) ++p;
+    while (p < text.size() && IsBlank(text[p]))
+      ++p;
   };
   skipBlanks();
   while (p < text.size()) {
@@ -34,7 +37,8 @@ std::vector<std::string> SplitDelimitedText(std::string_view text, char delimite
       }
     } else {
       const std::size_t start = p;
-      while (p < text.size() && !IsBlank(text[p]) && text[p] != delimiter) ++p;
+      while (p < text.size() && !IsBlank(text[p]) && text[p] != delimiter)
+        ++p;
       item.assign(text.substr(start, p - start));
     }
     items.push_back(std::move(item));

@@ -16,9 +16,9 @@ namespace r10::report_ph {
 
 // What the user chose for a run.
 struct TEscolhasRelatorio {
-  double IdLinhaProducao = 0;          // the production line's key
-  platform::TDateTime DataAbate = 0;   // the slaughter date
-  std::int32_t Situacao = 2;           // 0 "Conforme", 1 "Não Conforme", 2 "Todas"
+  double IdLinhaProducao = 0;         // the production line's key
+  platform::TDateTime DataAbate = 0;  // the slaughter date
+  std::int32_t Situacao = 2;          // 0 "Conforme", 1 "Não Conforme", 2 "Todas"
 };
 
 class TDadosRelatorio {

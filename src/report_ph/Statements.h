@@ -12,51 +12,6 @@ namespace r10::report_ph {
 inline const std::vector<std::string> kDataEmissaoRelatorio = {
     "select data_emissao_relatorio", "  from karvo_pec.parametros",
     "  where codigo_empresa = :codigo_empresa"};
-inline const std::string kLookupDestinos =
-    "select 0 SEL, d.sigla \"Destino\", d.descricao \"Descrição\", d.ativo "
-    "from karvo_pec.destino_abate d "
-    "where d.tipo_destino = 'P' "
-    "and not exists (select 1 from karvo.clausula_in c where c.chave = 3 and c.caracter = d.sigla) "
-    "order by prioridade";
-inline const std::string kLookupLotes =
-    "select 0 SEL, l.sequencia \"Sequência\", "
-    "'( '||l.sequencia||' )'||karvo_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||' - "
-    "'||karvo_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) \"Propriedade Rural\" "
-    "from karvo_pec.lote_abate l, karvo_pec.ordem_compra_gado o "
-    "where l.id_ordem_compra_gado = o.id_ordem_compra_gado "
-    "and o.codigo_empresa = 12 "
-    "and l.data = '07/10/2024' "
-    "and not exists (select 1 from karvo.clausula_in c where c.chave = 4 and c.numero = "
-    "l.sequencia) "
-    "order by l.sequencia";
-inline const std::string kLookupCamaras =
-    "SELECT 0 SEL, C.CODIGO_CAMARA \"Código\", C.DESCRICAO \"Descrição\", C.ATIVO "
-    "FROM KARVO_MAT.CAMARA C "
-    "WHERE C.TIPO_CAMARA = 'C' "
-    "AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM KARVO.CLAUSULA_IN C WHERE C.CHAVE = 1) "
-    "AND EXISTS (SELECT 1 FROM KARVO_MAT.ENDERECO_ALMOXARIFADO E ,KARVO_MAT.ALMOXARIFADO A "
-    "WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = 12 "
-    "AND E.ID_CAMARA = C.ID_CAMARA) "
-    "AND EXISTS (SELECT 1 FROM KARVO_PEC.HISTORICO_ABERTURA_CAMARA H "
-    "WHERE H.ID_CAMARA = C.ID_CAMARA AND H.DATA_ABATE = '07/10/2024') "
-    "ORDER BY C.CODIGO_CAMARA ASC";
-
-// ---- report data sets ----
-inline const std::vector<std::string> kQLinhaProducao = {
-    "select /*PRG#8431*/ *",
-    "from(",
-    "select l.id_linha_producao,",
-    "l.codigo_empresa,",
-    "l.descricao descricao,",
-    "decode(l.codigo_empresa, KARVO.PKG_KARVO.Get_Empresa, 1, 2) campo_ordem",
-    "from karvo_pcp.linha_producao l,",
-    "karvo_fis.empresa e",
-    "where l.codigo_empresa = e.codigo_empresa",
-    "AND l.Ativa=1",
-    "AND KARVO.PERMISSAO_EMPRESA( e.codigo_empresa) = 1",
-    "AND l.tipo_processo = 'M'",
-    ")order by campo_ordem, descricao",
-};
 
 // Production lines of the companies the session may see, its own first.
 inline const std::vector<std::string> kQLinhaProducao = {
@@ -697,35 +652,5 @@ inline const std::vector<std::string> kQLegendaAnomalias = {
 inline const std::vector<std::string> kInsereClausulaQtde = {
     "INSERT INTO KARVO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)",
     "VALUES ( :CHAVE , :HABILITACAO, :QTDE )"};
-
-// ---- lookup dialogs ----
-// Single choice: the wrapped statement after a search and a title click.
-inline std::vector<std::string> SingleChoiceWrapped(const std::string& sql) {
-  return {"SELECT * FROM (",
-          sql,
-          ")",
-          "/* Clausula WHERE */",
-          "WHERE Upper(\"Descrição\") LIKE '%CAMARA%' ",
-          "/* Clausula ORDER BY */",
-          "ORDER BY \"Descrição\""};
-}
-// Multi choice: the base form, then a search with "Ativos" ticked.
-inline std::vector<std::string> MultiChoiceWrapped(const std::string& sql) {
-  return {"SELECT T.*  FROM (",
-          sql,
-          ") T ",
-          "/* Clausula WHERE */",
-          "WHERE Lower(\"Descrição\") LIKE '%o''brien%' ",
-          "/* Clausula ORDER BY */",
-          " AND ATIVO = 1 "};
-}
-inline std::vector<std::string> MultiChoiceBase(const std::string& sql) {
-  return {"SELECT T.*  FROM (", sql, ") T ", "/* Clausula WHERE */", "/* Clausula ORDER BY */"};
-}
-
-struct NamedStatement {
-  const char* Name;
-  std::vector<std::string> Lines;
-};
 
 }  // namespace r10::report_ph
