@@ -63,8 +63,7 @@ std::size_t DataSetPipeline::IndexOf(std::string_view field) const {
 Value DataSetPipeline::FieldValue(std::string_view field) const {
   const std::size_t index = IndexOf(field);
   if (!rows_.Active() || rows_.IsEmpty())
-    throw Error((rows_.Name().empty() ? std::string() : rows_.Name() + ": ") +
-                "No current record");
+    throw Error((rows_.Name().empty() ? std::string() : rows_.Name() + ": ") + "No current record");
   const db::Field& f = rows_.Fields(index);
   if (f.IsNull()) return Value();
   switch (f.DataType()) {

@@ -60,17 +60,16 @@ void Relatorio::BuildPageHeader(report::Pipeline& main) {
   AddField(b, "ppDBText6", main, "DESCRICAO_LINHA", {28.05, 18.79, 105.30, 3.44}, {8});
   AddLabel(b, "ppLabel14", "Data do Abate:", {5.29, 22.75, 21.70, 3.44},
            {8, kBold, Align::Right, kAuto});
-  AddField(b, "ppDBText10", main, "DATA_ABATE", {28.05, 22.75, 26.99, 3.44}, {8})
-      .DisplayFormat = "dd/mm/yyyy";
+  AddField(b, "ppDBText10", main, "DATA_ABATE", {28.05, 22.75, 26.99, 3.44}, {8}).DisplayFormat =
+      "dd/mm/yyyy";
   AddLabel(b, "ppLabel25", "Habilitação:", {10.90, 26.72, 16.09, 3.39},
            {8, kBold, Align::Right, kAuto});
-  ppLblProcedencia = &AddLabel(b, "ppLblProcedencia", "LblProcedencia",
-                               {28.05, 26.72, 18.71, 3.30}, {8, kPlain, Align::Left, kAuto});
+  ppLblProcedencia = &AddLabel(b, "ppLblProcedencia", "LblProcedencia", {28.05, 26.72, 18.71, 3.30},
+                               {8, kPlain, Align::Left, kAuto});
   AddLabel(b, "ppLabel26", "Lote:", {19.95, 30.69, 6.77, 3.30}, {8, kBold, Align::Right, kAuto});
   ppLblLote = &AddLabel(b, "ppLblLote", "LblLote", {28.05, 30.69, 8.80, 3.30},
                         {8, kPlain, Align::Left, kAuto});
-  AddLabel(b, "ppLabel27", "Câmara:", {15.90, 34.40, 11.09, 3.30},
-           {8, kBold, Align::Right, kAuto});
+  AddLabel(b, "ppLabel27", "Câmara:", {15.90, 34.40, 11.09, 3.30}, {8, kBold, Align::Right, kAuto});
   ppLblCamara = &AddLabel(b, "ppLblCamara", "LblCamara", {28.05, 34.40, 13.21, 3.30},
                           {8, kPlain, Align::Left, kAuto});
   AddLabel(b, "ppLabel16", "Situação:", {14.29, 38.10, 12.70, 3.44},
@@ -108,14 +107,30 @@ void Relatorio::BuildGroupHeader(report::Pipeline& main, report::Pipeline& batch
     Box fieldBox;
   };
   for (const Moment& m : std::initializer_list<Moment>{
-           {"ppLabel5", "Fechamento:", {7.14, 5.82, 19.32, 3.18}, "DATA_FECHAMENTO_CAMARA",
-            "ppDBText2", {27.25, 5.82, 40.48, 3.18}},
-           {"ppLabel6", "Abertura:", {12.17, 9.79, 14.29, 3.18}, "DATA_ABERTURA_CAMARA",
-            "ppDBText3", {27.25, 9.79, 40.48, 3.18}},
-           {"ppLabel23", "Data Início Coleta:", {0.79, 13.49, 26.19, 3.18}, "DATA_INICIO_COLETA",
-            "ppDBText19", {27.25, 13.49, 40.48, 3.18}},
-           {"ppLabel24", "Data Final Coleta:", {0.00, 17.20, 26.46, 3.18}, "DATA_FIM_COLETA",
-            "ppDBText20", {27.25, 17.20, 40.48, 3.18}},
+           {"ppLabel5",
+            "Fechamento:",
+            {7.14, 5.82, 19.32, 3.18},
+            "DATA_FECHAMENTO_CAMARA",
+            "ppDBText2",
+            {27.25, 5.82, 40.48, 3.18}},
+           {"ppLabel6",
+            "Abertura:",
+            {12.17, 9.79, 14.29, 3.18},
+            "DATA_ABERTURA_CAMARA",
+            "ppDBText3",
+            {27.25, 9.79, 40.48, 3.18}},
+           {"ppLabel23",
+            "Data Início Coleta:",
+            {0.79, 13.49, 26.19, 3.18},
+            "DATA_INICIO_COLETA",
+            "ppDBText19",
+            {27.25, 13.49, 40.48, 3.18}},
+           {"ppLabel24",
+            "Data Final Coleta:",
+            {0.00, 17.20, 26.46, 3.18},
+            "DATA_FIM_COLETA",
+            "ppDBText20",
+            {27.25, 17.20, 40.48, 3.18}},
        }) {
     AddLabel(b, m.label, m.caption, m.captionBox, {8, kBold, Align::Right, kAuto});
     AddField(b, m.name, main, m.field, m.fieldBox, {8}).DisplayFormat = kDateTime;
@@ -168,13 +183,13 @@ void Relatorio::BuildPageFooter(report::Pipeline& main) {
   AddField(b, "ppDBText12", main, "USUARIO", {116.68, 19.32, 51.07, 3.18}, {8});
   ppLabel7 = &AddLabel(b, "ppLabel7", "Emissão:", {221.99, 19.32, 11.64, 3.18},
                        {8, kPlain, Align::Left, kAuto});
-  ppSystemVariable1 = &Put(b.Add<report::SystemVariable>(), "ppSystemVariable1",
-                           {234.42, 19.32, 14.29, 3.70});
+  ppSystemVariable1 =
+      &Put(b.Add<report::SystemVariable>(), "ppSystemVariable1", {234.42, 19.32, 14.29, 3.70});
   Style(*ppSystemVariable1, {8, kPlain, Align::Left, kAuto});
   ppSystemVariable1->What = report::SystemVariable::Variable::PrintDate;
   ppSystemVariable1->DisplayFormat = "dd/mm/yyyy";
-  ppSystemVariable2 = &Put(b.Add<report::SystemVariable>(), "ppSystemVariable2",
-                           {268.55, 19.32, 11.11, 3.18});
+  ppSystemVariable2 =
+      &Put(b.Add<report::SystemVariable>(), "ppSystemVariable2", {268.55, 19.32, 11.11, 3.18});
   Style(*ppSystemVariable2, {8, kPlain, Align::Left, kAuto});
   ppSystemVariable2->What = report::SystemVariable::Variable::PageDescription;
 }

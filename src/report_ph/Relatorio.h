@@ -80,11 +80,11 @@ class Relatorio {
   report::Label* ppLblProcedencia = nullptr;
   report::Label* ppLblLote = nullptr;
   report::Label* ppLblCamara = nullptr;
-  report::Label* ppLabel7 = nullptr;                     // "Emissão:"
+  report::Label* ppLabel7 = nullptr;                    // "Emissão:"
   report::SystemVariable* ppSystemVariable1 = nullptr;  // emission date
   report::SystemVariable* ppSystemVariable2 = nullptr;  // "Page N"
   report::Region* ppRegionConformePara = nullptr;
-  report::Shape* ppShape18 = nullptr;   // "Conforme Para" cell
+  report::Shape* ppShape18 = nullptr;    // "Conforme Para" cell
   report::DBText* ppDBText24 = nullptr;  // STATUS in that cell
   report::Shape* ppShape5 = nullptr;     // chamber block frame
   report::DBText* ppDBText17 = nullptr;  // TOTAL_CABECAS_CAMARA

@@ -34,15 +34,14 @@ constexpr const char* kWeight = "#,0.000;-#,0.000";
 // in font and height and follow them. "SISBOV" and "D.I.A." both show the
 // animal's day number.
 constexpr Column kColumns[] = {
-    {"ppShape17", 0.00, 6.88, "Lote", "ppLabel4", 0.79, 5.29, Align::Right, "ppShape21", 0.00,
-     6.88, 3.18, "ppDBText27", "LOTE", 0.53, 5.56, Align::Right, ""},
-    {"ppShape16", 6.62, 8.20, "Seq.", "ppLabel35", 9.00, 5.29, Align::Right, "ppShape4", 6.62,
-     8.20, 3.18, "ppDBText9", "SEQUENCIAL", 7.14, 7.14, Align::Centre, ""},
-    {"ppShape37", 14.55, 8.73, "Banda", "ppLabel38", 15.08, 7.67, Align::Centre, "ppShape27",
-     14.55, 8.73, 3.18, "ppDBText23", "BANDA", 15.21, 7.41, Align::Centre, ""},
+    {"ppShape17", 0.00, 6.88, "Lote", "ppLabel4", 0.79, 5.29, Align::Right, "ppShape21", 0.00, 6.88,
+     3.18, "ppDBText27", "LOTE", 0.53, 5.56, Align::Right, ""},
+    {"ppShape16", 6.62, 8.20, "Seq.", "ppLabel35", 9.00, 5.29, Align::Right, "ppShape4", 6.62, 8.20,
+     3.18, "ppDBText9", "SEQUENCIAL", 7.14, 7.14, Align::Centre, ""},
+    {"ppShape37", 14.55, 8.73, "Banda", "ppLabel38", 15.08, 7.67, Align::Centre, "ppShape27", 14.55,
+     8.73, 3.18, "ppDBText23", "BANDA", 15.21, 7.41, Align::Centre, ""},
     {"ppShape24", 23.02, 15.88, "Habilitação", "ppLabel36", 24.08, 13.49, Align::Centre,
-     "ppShape25", 23.02, 15.88, 3.18, "ppDBText22", "PROCEDENCIA", 24.47, 12.97, Align::Centre,
-     ""},
+     "ppShape25", 23.02, 15.88, 3.18, "ppDBText22", "PROCEDENCIA", 24.47, 12.97, Align::Centre, ""},
     {"ppShape15", 38.63, 19.84, "SISBOV", "ppLabel15", 44.45, 9.26, Align::Centre, "ppShape20",
      38.63, 19.84, 3.18, "ppDBText26", "NUMERO_DIA", 39.42, 17.99, Align::Centre, ""},
     {"ppShape14", 58.21, 8.47, "pH", "ppLabel28", 60.59, 3.44, Align::Right, "ppShape19", 58.21,
@@ -78,7 +77,8 @@ void AddMeasurementHeadings(Band& b) {
   AddBox(b, "ppShape2", {209.55, kHeadingTop, 55.83, kHeadingHeight});
   AddBox(b, "ppShape26", {265.09, kHeadingTop, 19.27, kHeadingHeight});
   for (const Column& c : kColumns) {
-    AddLabel(b, c.CaptionName, c.Caption, {c.CaptionLeft, kCaptionTop, c.CaptionWidth, kCaptionHeight},
+    AddLabel(b, c.CaptionName, c.Caption,
+             {c.CaptionLeft, kCaptionTop, c.CaptionWidth, kCaptionHeight},
              {7, kBold, c.CaptionAlign, kAuto});
   }
   AddLabel(b, "ppLabel30", "Conforme Para", {227.54, kCaptionTop, 17.99, kCaptionHeight},
@@ -108,10 +108,10 @@ void Relatorio::BuildMeasurements(report::Pipeline& items) {
   }
 
   // The "Conforme Para" cell, recoloured row by row while printing.
-  ppRegionConformePara = &Put(b.Add<report::Region>(), "ppRegionConformePara",
-                              {209.52, 0.00, 55.83, 3.70});
-  ppShape18 = &Put(ppRegionConformePara->Add<report::Shape>(), "ppShape18",
-                   {209.52, 0, 55.84, 3.18});
+  ppRegionConformePara =
+      &Put(b.Add<report::Region>(), "ppRegionConformePara", {209.52, 0.00, 55.83, 3.70});
+  ppShape18 =
+      &Put(ppRegionConformePara->Add<report::Shape>(), "ppShape18", {209.52, 0, 55.84, 3.18});
   ppDBText24 = &Put(ppRegionConformePara->Add<report::DBText>(), "ppDBText24",
                     {210.31, 0.27, 54.24, kCellTextHeight});
   Style(*ppDBText24, {6, kPlain, Align::Centre, kFixed});

@@ -1,5 +1,3 @@
-#include "report_ph/DataSetPipeline.h"
-
 #include <gtest/gtest.h>
 #include <string>
 
@@ -8,6 +6,7 @@
 #include "platform/Error.h"
 #include "report/Generator.h"
 #include "report/Report.h"
+#include "report_ph/DataSetPipeline.h"
 
 namespace r10::report_ph {
 namespace {
@@ -62,8 +61,8 @@ TEST_F(DataSetPipelineTest, ValuesAreTypedAsTheEngineShowsThem) {
     const char* field;
     Value value;
   } cases[] = {
-      {"P2", Value::Number(12)},       {"P9", Value::Number(123456789)},
-      {"big", Value::Number(1234.56)}, {"SMALL", Value::Number(5.75)},
+      {"P2", Value::Number(12)},        {"P9", Value::Number(123456789)},
+      {"big", Value::Number(1234.56)},  {"SMALL", Value::Number(5.75)},
       {"Quando", Value::Date(45572.5)}, {"NOME", Value::Text("Câmara")},
       {"FOTO", Value::Text("BM")},
   };

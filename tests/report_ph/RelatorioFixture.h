@@ -50,17 +50,26 @@ inline MemoryPipeline::Row Opening(double id, double chamber, const char* descri
 
 inline MemoryPipeline::Row Item(double lote, double seq, const char* banda, double ph,
                                 const char* status, const char* anomalias) {
-  return {N(lote),      N(seq),          T(banda),  T("UE"),      T("105123456789012"),
-          N(ph),        T("24 a 36 meses"), T("M"), N(123.456),   N(246.912),
-          T("Mediano"), T(status),       anomalias ? T(anomalias) : Value()};
+  return {N(lote),
+          N(seq),
+          T(banda),
+          T("UE"),
+          T("105123456789012"),
+          N(ph),
+          T("24 a 36 meses"),
+          T("M"),
+          N(123.456),
+          N(246.912),
+          T("Mediano"),
+          T(status),
+          anomalias ? T(anomalias) : Value()};
 }
 
 struct RelatorioDay {
   MemoryPipeline main{{"ID_HISTORICO_ABERTURA_CAMARA", "ID_CAMARA", "DATA_ABATE",
                        "DATA_FECHAMENTO_CAMARA", "DATA_ABERTURA_CAMARA", "DATA_INICIO_COLETA",
-                       "DATA_FIM_COLETA", "DESCRICAO_LINHA", "SIF", "DESCRICAO_CAMARA",
-                       "USUARIO", "TOTAL_HORAS", "DESC_MATURACA", "SITUACAO_FILTRO",
-                       "TOTAL_CABECAS_CAMARA"}};
+                       "DATA_FIM_COLETA", "DESCRICAO_LINHA", "SIF", "DESCRICAO_CAMARA", "USUARIO",
+                       "TOTAL_HORAS", "DESC_MATURACA", "SITUACAO_FILTRO", "TOTAL_CABECAS_CAMARA"}};
   MemoryPipeline items{{"LOTE", "SEQUENCIAL", "BANDA", "PROCEDENCIA", "NUMERO_DIA", "VALOR_PH",
                         "IDADE", "SEXO", "PESO_BANDA", "PESO_TOTAL", "ACABAMENTO", "STATUS",
                         "ANOMALIAS"}};

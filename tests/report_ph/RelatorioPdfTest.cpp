@@ -35,9 +35,9 @@ TEST(RelatorioPdfTest, WritesTheDocumentWithItsPortugueseTexts) {
     for (const char* expected :
          {"Registro de pH em Meias Carcaças", "Linha Produção:", "Habilitação:", "Câmara:",
           "Situação:", "Número de Carcaças na Câmara:", "Identificação dos Lotes:",
-          "Data Início Coleta:", "Total de Meias Carcaças", "Motivo Desclassificações",
-          "Descrição", "Código", "União Europeia", "Emissão:", "MATURAÇÃO", "Contusão",
-          "ssificação", "Page 1", "Page 2"})
+          "Data Início Coleta:", "Total de Meias Carcaças", "Motivo Desclassificações", "Descrição",
+          "Código", "União Europeia", "Emissão:", "MATURAÇÃO", "Contusão", "ssificação", "Page 1",
+          "Page 2"})
       EXPECT_NE(extracted.find(expected), std::string::npos) << expected;
     // Two pages: a form feed between them.
     EXPECT_EQ(std::count(extracted.begin(), extracted.end(), '\f'), 2);

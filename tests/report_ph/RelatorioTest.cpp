@@ -142,9 +142,9 @@ TEST(RelatorioTest, BatchListWrapsBySevenAndGrowsTheHeaderOnlyBelowItsEdge) {
       const auto t = TextsOf(pages[0], std::to_string(100 + i));
       ASSERT_EQ(t.size(), 1u) << i;
       const double columns[] = {3.81, 9.40, 14.99, 20.57, 26.16, 31.75, 37.34};
-      const report::Micro right =
-          kMargin + 231510 + static_cast<report::Micro>(columns[(i - 1) % 7] * 1000 + 0.5) +
-          790 + 3180;
+      const report::Micro right = kMargin + 231510 +
+                                  static_cast<report::Micro>(columns[(i - 1) % 7] * 1000 + 0.5) +
+                                  790 + 3180;
       EXPECT_EQ(t[0]->X + t[0]->Width, right) << i;
       EXPECT_EQ(t[0]->Baseline - first[0]->Baseline, ((i - 1) / 7) * 4760) << i;
     }
@@ -175,8 +175,8 @@ TEST(RelatorioTest, NumbersAndDatesFollowTheRegionalSettings) {
     const char* weight;
     const char* negativePh;
   };
-  for (const Case c : {Case{",", ".", "5,81", "123,456", "-0,50"},
-                       Case{".", ",", "5.81", "123.456", "-0.50"}}) {
+  for (const Case c :
+       {Case{",", ".", "5,81", "123,456", "-0,50"}, Case{".", ",", "5.81", "123.456", "-0.50"}}) {
     SCOPED_TRACE(c.decimal);
     RelatorioDay day;
     day.itemsOf[3] = {Item(31, 3, "A", -0.5, "Mercado Interno", nullptr)};
@@ -277,9 +277,9 @@ TEST(RelatorioTest, HandlersFindEveryNamedElement) {
   Relatorio& r = day.layout;
   for (const char* name :
        {"ppImage1", "ppLabel12", "ppLblCamara", "ppDBText21", "ppShape5", "ppSubReport2",
-        "ppDBText18", "ppShape18", "ppDBText24", "ppRegionConformePara", "ppDBText11",
-        "ppDBCalc1", "ppSubReport4", "ppDBText16", "ppSubReport5", "ppDBCalc2", "ppLine9",
-        "ppSystemVariable2", "ppLabel37"})
+        "ppDBText18", "ppShape18", "ppDBText24", "ppRegionConformePara", "ppDBText11", "ppDBCalc1",
+        "ppSubReport4", "ppDBText16", "ppSubReport5", "ppDBCalc2", "ppLine9", "ppSystemVariable2",
+        "ppLabel37"})
     EXPECT_NE(r.FindElement(name), nullptr) << name;
   EXPECT_EQ(r.FindElement("ppShape18"), r.ppShape18);
   EXPECT_EQ(r.FindElement("ppNoSuchThing"), nullptr);
