@@ -1,0 +1,235 @@
+#include "ReportCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "library/LibraryRuntime.h"
+#include "platform/ConfigFile.h"
+#include "platform/DateTime.h"
+#include "platform/DelimitedText.h"
+#include "platform/Error.h"
+#include "platform/FormatSettings.h"
+#include "platform/HostPaths.h"
+#include "report/PdfDevice.h"
+#include "report_ph/RegistroPH.h"
+
+namespace r10::tool {
+namespace {
+
+constexpr const char* kPasswordVariable = "R10_PASSWORD";
+
+constexpr const char* kUsage =
+    "usage: r10 report OUT.pdf --database PLANT.db --user NAME --line ID --date dd/mm/yyyy\n"
+    "                  [--company CODE] [--situation 0|1|2] [--chambers 1,2]\n"
+    "                  [--batches 12,15] [--destinations UE,MI] [--settings FILE]\n"
+    "  The password comes from the environment (R10_PASSWORD) or from the settings\n"
+    "  file (PASSWORD=...), never from the command line. A settings file holds the\n"
+    "  lines the host gives the library: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY.\n";
+
+struct Options {
+  std::string Output;
+  std::string SettingsFile;
+  std::string Database;
+  std::string User;
+  std::string Company;
+  std::string Line;
+  std::string Date;
+  std::string Situation = "2";
+  std::string Chambers;
+  std::string Batches;
+  std::string Destinations;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
+  if (!in) throw Error("Não foi possível ler o arquivo de configuração " + path + ".");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double ParseNumber(const std::string& option, const std::string& text) {
+  std::size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (text.empty() || used != text.size()) {
+    throw Error("O valor de " + option + " deve ser um número: '" + text + "'.");
+  }
+  return value;
+}
+
+platform::TDateTime ParseDate(const std::string& text) {
+  int day = 0;
+  int month = 0;
+  int year = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3) {
+    throw Error("Data do abate inválida: '" + text + "' (use dd/mm/aaaa).");
+  }
+  try {
+    return platform::EncodeDateTime({year, month, day});
+  } catch (const Error&) {
+    throw Error("Data do abate inválida: '" + text + "' (use dd/mm/aaaa).");
+  }
+}
+
+// The list as memo lines: one per comma-separated entry.
+std::vector<std::string> Lines(const std::string& list) {
+  std::vector<std::string> lines;
+  if (list.empty()) return lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    lines.push_back(
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return lines;
+}
+
+// The settings text the host would hand to DBSyncXE.
+std::string SettingsText(const Options& options) {
+  std::string text;
+  if (!options.SettingsFile.empty()) text = ReadFile(options.SettingsFile) + "\n";
+  // Lines given here come first, so they win over the file's.
+  std::string given;
+  if (!options.Database.empty()) given += "SERVER NAME=" + options.Database + "\n";
+  if (!options.User.empty()) given += "USER NAME=" + options.User + "\n";
+  if (auto password = platform::EnvironmentValue(kPasswordVariable);
+      password && !password->empty()) {
+    given += "PASSWORD=" + *password + "\n";
+  }
+  if (!options.Company.empty()) given += "DEFAULT COMPANY=" + options.Company + "\n";
+  return given + text;
+}
+
+}  // namespace
+
+int RunReport(const std::vector<std::string>& arguments) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!argument.starts_with("--")) {
+      if (!options.Output.empty()) {
+        std::cerr << kUsage;
+        return 2;
+      }
+      options.Output = argument;
+      continue;
+    }
+    if (i + 1 >= arguments.size()) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    const std::string& value = arguments[++i];
+    if (argument == "--settings")
+      options.SettingsFile = value;
+    else if (argument == "--database")
+      options.Database = value;
+    else if (argument == "--user")
+      options.User = value;
+    else if (argument == "--company")
+      options.Company = value;
+    else if (argument == "--line")
+      options.Line = value;
+    else if (argument == "--date")
+      options.Date = value;
+    else if (argument == "--situation")
+      options.Situation = value;
+    else if (argument == "--chambers")
+      options.Chambers = value;
+    else if (argument == "--batches")
+      options.Batches = value;
+    else if (argument == "--destinations")
+      options.Destinations = value;
+    else if (argument == "--password") {
+      throw Error(
+          "A senha não é aceita na linha de comando, onde outros usuários a veem: use "
+          "R10_PASSWORD ou o arquivo de configuração.");
+    } else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  if (options.Output.empty() || options.Line.empty() || options.Date.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  report_ph::TParametrosRelatorio parametros;
+  parametros.Escolhas.IdLinhaProducao = ParseNumber("--line", options.Line);
+  parametros.Escolhas.DataAbate = ParseDate(options.Date);
+  const double situation = ParseNumber("--situation", options.Situation);
+  if (situation != 0 && situation != 1 && situation != 2) {
+    throw Error("A situação deve ser 0 (Conforme), 1 (Não Conforme) ou 2 (Todas).");
+  }
+  parametros.Escolhas.Situacao = static_cast<int>(situation);
+  parametros.Camaras = Lines(options.Chambers);
+  parametros.Lotes = Lines(options.Batches);
+  parametros.Destinos = Lines(options.Destinations);
+
+  const auto started = std::chrono::steady_clock::now();
+  platform::FormatSettings& settings = platform::LibraryFormatSettings();
+  library::LibraryRuntime runtime(settings);
+  runtime.Attach();
+  const std::string text = SettingsText(options);
+  runtime.DBSyncXE(text.c_str());
+  db::Connection& connection = runtime.Global_Library->DBXConnection;
+
+  report_ph::TRegistroPH registro(connection);
+  // The line must be one the parameter form would offer.
+  db::DataSet& linhas = registro.Dados.cds_LinhaProducao;
+  linhas.Open();
+  double company = -1;
+  for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+    if (linhas.FieldByName("ID_LINHA_PRODUCAO").AsFloat() == parametros.Escolhas.IdLinhaProducao) {
+      company = linhas.FieldByName("CODIGO_EMPRESA").AsFloat();
+      break;
+    }
+  }
+  if (company < 0) {
+    throw Error("A linha de produção " + options.Line +
+                " não está entre as linhas de abate que o usuário pode ver.");
+  }
+  registro.LeDataEmissao(company);
+  registro.Prepara(parametros);
+  const auto prepared = std::chrono::steady_clock::now();
+
+  report::GenerateOptions generate;
+  generate.Settings = settings;
+  generate.Now = platform::SystemClock().Now();
+  auto generator = registro.Gera(generate);
+  report::PdfDevice pdf;
+  pdf.SetTitle(report_ph::kTituloRelatorio);
+  report::Page page;
+  while (generator->NextPage(page))
+    pdf.AddPage(page);
+  const auto laidOut = std::chrono::steady_clock::now();
+  pdf.Save(options.Output, generator->PageCount());
+  const auto saved = std::chrono::steady_clock::now();
+
+  const auto seconds = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  char line[400];
+  std::snprintf(line, sizeof line,
+                "%s: %d pages, %zu chamber openings, %zu half carcasses\n"
+                "time: %.3f s (session and main rows %.3f s, layout with its queries %.3f s, "
+                "PDF %.3f s), %lld data set opens and scratch-table writes\n",
+                options.Output.c_str(), generator->PageCount(),
+                registro.Dados.cds_Relatorio.RecordCount(), registro.MeiasCarcacas,
+                seconds(started, saved), seconds(started, prepared), seconds(prepared, laidOut),
+                seconds(laidOut, saved), static_cast<long long>(registro.Dados.StatementCount()));
+  std::cout << line;
+  runtime.LibExit();
+  return 0;
+}
+
+}  // namespace r10::tool
