@@ -183,9 +183,6 @@ void SetRole(SqliteConnection& connection, const std::string& role, const std::s
 }
 
 void OpenSession(SqliteConnection& connection) {
-  // The session's scratch lists live in memory: written row by row with
-  // automatic commit, thousands of times per report.
-  connection.ExecuteNative("PRAGMA temp_store = MEMORY;");
   connection.ExecuteNative(std::string(ScratchTableScript()));
   ServerSession& state = StateOf(connection.GetSession());
   sqlite3_set_authorizer(connection.Native(), Authorize, &state);

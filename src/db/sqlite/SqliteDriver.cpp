@@ -329,6 +329,9 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   }
   char* error = nullptr;
   if (sqlite3_exec(db_,
+                   // Session tables (DUAL, the server's scratch lists) live in
+                   // memory: some are written row by row thousands of times.
+                   "PRAGMA temp_store = MEMORY;"
                    "CREATE TEMP TABLE \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
                    "INSERT INTO temp.\"DUAL\" VALUES ('X');",
                    nullptr, nullptr, &error) != SQLITE_OK) {
