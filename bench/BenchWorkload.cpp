@@ -77,6 +77,7 @@ class WorkloadPipeline : public report::Pipeline {
     eof_ = false;
   }
   bool Eof() const override { return eof_; }
+  bool IsEmpty() const override { return rows_ == 0; }
 
   Value FieldValue(std::string_view field) const override {
     const WorkloadRow& r = current_;

@@ -80,7 +80,7 @@ void BandRenderer::ResetCalcs(BandSet& set) {
 void BandRenderer::AccumulateCalcs(BandSet& set) {
   ForEachOwnBand(set, [](Band& b) {
     ForEachCalc(b.Elements, [](Calc& c) {
-      if (!c.Source || c.Field.empty()) return;
+      if (!c.Source || c.Field.empty() || !c.Source->IsOpen() || c.Source->IsEmpty()) return;
       const Value v = c.Source->FieldValue(c.Field);
       if (v.GetKind() == Value::Kind::Number) c.Total += v.AsNumber();
     });
@@ -94,7 +94,8 @@ std::string BandRenderer::TextOf(Element& element, bool& pageCountPending) const
       return static_cast<Label&>(element).Caption;
     case Element::Kind::DBText: {
       auto& t = static_cast<DBText&>(element);
-      if (!t.Source) return {};
+      // A source without records prints nothing, as a blank field.
+      if (!t.Source || !t.Source->IsOpen() || t.Source->IsEmpty()) return {};
       return FormatValue(t.Source->FieldValue(t.Field), t.DisplayFormat, t.BlankWhenZero,
                          options_.Settings);
     }

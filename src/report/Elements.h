@@ -67,7 +67,8 @@ class Label : public TextElement {
 
 // Number and date formats as in platform::FormatFloat / FormatDateTime; an
 // empty format prints numbers in their shortest form and dates with the
-// regional short date format.
+// regional short date format. A source without records prints nothing; an
+// unknown field is an error.
 class DBText : public TextElement {
  public:
   DBText() : TextElement(Kind::DBText) {}

@@ -27,6 +27,7 @@ class MemoryPipeline : public Pipeline {
   void Next() override;
   void Prior() override;
   bool Eof() const override { return eof_; }
+  bool IsEmpty() const override { return rows_.empty(); }
   Value FieldValue(std::string_view field) const override;
 
  private:

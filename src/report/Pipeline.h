@@ -23,6 +23,8 @@ class Pipeline {
   virtual void Next() = 0;
   virtual void Prior() = 0;
   virtual bool Eof() const = 0;
+  // True when the source has no record at all (then there is no current one).
+  virtual bool IsEmpty() const = 0;
 
   // The current record's value of a field, matched without regard to letter
   // case. Throws r10::Error for a field the source does not have or when

@@ -188,6 +188,21 @@ TEST(LayoutTest, PageHeaderAndFooterLeavingNoRoomIsALayoutError) {
   EXPECT_THROW(GenerateAll(r, FixedOptions()), Error);
 }
 
+TEST(LayoutTest, FieldOfAnEmptySourcePrintsNothing) {
+  MemoryPipeline main({"ID"}, {{Value::Number(1)}});
+  MemoryPipeline empty({"NAME"});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  Band& detail = r.AddDetail(5000);
+  AddField(detail, empty, "NAME", 0, 0, 10000);
+  AddField(detail, main, "ID", 20000, 0, 10000);
+  const std::vector<Page> pages = GenerateAll(r, FixedOptions());
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].Ops.size(), 1u);
+  EXPECT_EQ(std::get<TextOp>(pages[0].Ops[0]).Text, "1");
+}
+
 TEST(LayoutTest, AHandlerErrorStopsTheGenerator) {
   MemoryPipeline main({"ID"}, {{Value::Number(1)}, {Value::Number(2)}});
   Report r;

@@ -30,8 +30,10 @@ TEST(MemoryPipelineTest, ErrorsForUnknownFieldsEmptyOrClosedSourcesAndBadRows) {
   EXPECT_THROW(p.FieldValue("ID"), Error);  // closed
   p.Open();
   EXPECT_TRUE(p.Eof());
+  EXPECT_TRUE(p.IsEmpty());
   EXPECT_THROW(p.FieldValue("ID"), Error);  // no record
   p.AddRow({Value::Number(1)});
+  EXPECT_FALSE(p.IsEmpty());
   p.First();
   EXPECT_THROW(p.FieldValue("OTHER"), Error);
   EXPECT_THROW(p.AddRow({Value(), Value()}), Error);
