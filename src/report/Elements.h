@@ -34,6 +34,8 @@ class Element {
   Micro Width = 0;
   Micro Height = 0;
   bool Visible = true;
+  // Free for the code that owns the report (a handler's "done once" mark).
+  int Tag = 0;
 
  private:
   Kind kind_;
