@@ -152,9 +152,9 @@ void Relatorio::BuildGroupHeader(report::Pipeline& main, report::Pipeline& batch
   ppSubReport2 = &AddSubReport(b, "ppSubReport2", {231.51, 16.40, 47.89, 3.97}, batches);
   ppSubReport2->KeepTogether = false;
   ppChildReport2 = &ppSubReport2->Report();
-  Named(ppChildReport2->AddColumnHeader(0), "ppColumnHeaderBand1");
+  ppChildReport2->AddColumnHeader(0);
   ppDetailBand3 = &Named(ppChildReport2->AddDetail(Mm(4.76)), "ppDetailBand3");
-  Named(ppChildReport2->AddColumnFooter(0), "ppColumnFooterBand1");
+  ppChildReport2->AddColumnFooter(0);
   for (double left : {3.81, 9.40, 14.99, 20.57, 26.16, 31.75, 37.34})
     ppChildReport2->ColumnLefts.push_back(Mm(left));
   ppDBText18 = &AddField(*ppDetailBand3, "ppDBText18", batches, "LOTE", {0.79, 0.53, 3.18, 3.43},

@@ -262,6 +262,74 @@ TEST(RelatorioTest, LongFilterAndSifTextsGrowAwayFromTheirAnchors) {
   EXPECT_EQ(sif[0]->X + sif[0]->Width, kMargin + 265810 + 4450);
 }
 
+TEST(RelatorioTest, ConformeParaCellTakesEachRowsColours) {
+  RelatorioDay day;
+  day.layout.ppDetailBand5->BeforePrint = [&day] {
+    const bool flagged = day.items.FieldValue("STATUS").AsText() == "Desclassificada";
+    day.layout.ppShape18->BrushColor = flagged ? report::Rgb(255, 0, 0) : report::kWhite;
+    day.layout.ppDBText24->TextFont.Color = flagged ? report::kWhite : report::kBlack;
+  };
+  const auto pages = day.Pages();
+  const report::Micro cellX = kMargin + 209520;
+  std::vector<report::Colour> fills;
+  for (const auto& op : pages[0].Ops)
+    if (const auto* r = std::get_if<RectOp>(&op); r && r->X == cellX && r->H == 3180)
+      fills.push_back(r->Brush);
+  EXPECT_EQ(fills,
+            (std::vector<report::Colour>{report::kWhite, report::kWhite, report::Rgb(255, 0, 0)}));
+  EXPECT_EQ(TextsOf(pages[0], "Mercado Interno")[0]->Color, report::kBlack);
+  EXPECT_EQ(TextsOf(pages[0], "Desclassificada")[0]->Color, report::kWhite);
+  EXPECT_EQ(TextsOf(pages[0], "Desclassificada")[0]->Font.sizeCentiPt, 600);
+}
+
+TEST(RelatorioTest, LongStatusWrapsInsideItsCellWithoutGrowingTheRow) {
+  RelatorioDay day;
+  const std::string longStatus =
+      "Mercado Interno exceto Chile Rússia China Arábia Saudita Hong Kong Cingapura e Japão";
+  day.itemsOf[1][0][11] = T(longStatus.c_str());
+  const auto pages = day.Pages();
+  std::vector<const TextOp*> statusParts;
+  for (const auto& op : pages[0].Ops) {
+    const auto* t = std::get_if<TextOp>(&op);
+    if (t && t->Font.sizeCentiPt == 600 && longStatus.find(t->Text) != std::string::npos &&
+        t->Text != "Mercado Interno")
+      statusParts.push_back(t);
+  }
+  // Only the first line fits the 2.91 mm box; the rest is not printed.
+  ASSERT_EQ(statusParts.size(), 1u);
+  EXPECT_LT(statusParts[0]->Text.size(), longStatus.size());
+  EXPECT_LE(statusParts[0]->Width, 54240);
+  const auto seconds = TextsOf(pages[0], "Mercado Interno");
+  ASSERT_EQ(seconds.size(), 1u);  // the second row's status
+  EXPECT_EQ(seconds[0]->Baseline - statusParts[0]->Baseline, 3700);
+}
+
+TEST(RelatorioTest, TotalsThatDoNotFitMoveWholeToTheNextPageUnderTheChamberHeader) {
+  struct Case {
+    int rows;
+    std::size_t totalsPage;
+  };
+  // 25 rows and the second opening's row leave about 1 mm: the totals and
+  // legend block moves on; 10 rows leave room for it.
+  for (const Case c : {Case{10, 0}, Case{25, 1}}) {
+    SCOPED_TRACE(c.rows);
+    RelatorioDay day;
+    Rows rows;
+    for (int i = 1; i <= c.rows; ++i)
+      rows.push_back(Item(7, i, "A", 6.0, "Mercado Interno", nullptr));
+    day.itemsOf[1] = rows;
+    const auto pages = day.Pages();
+    ASSERT_EQ(pages.size(), 2 + c.totalsPage);
+    const Page& totalsPage = pages[c.totalsPage];
+    EXPECT_EQ(TextsOf(totalsPage, "Total de Meias Carcaças").size(), 1u);
+    EXPECT_EQ(TextsOf(totalsPage, "União Europeia").size(), 1u);
+    EXPECT_EQ(TextsOf(totalsPage, "Câmara 01").size(), 1u);
+    if (c.totalsPage > 0) {
+      EXPECT_TRUE(TextsOf(totalsPage, "Mercado Interno").empty());
+    }
+  }
+}
+
 TEST(RelatorioTest, EmptyMainDataSetGivesOneBlankPage) {
   RelatorioDay day;
   day.main.SetRows({});
