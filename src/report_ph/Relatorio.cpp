@@ -51,8 +51,9 @@ Relatorio::Relatorio(const RelatorioPipelines& pipelines) {
 void Relatorio::BuildPageHeader(report::Pipeline& main) {
   Band& b = *ppHeaderBand1;
   ppImage1 = &Put(b.Add<report::Image>(), "ppImage1", {0.00, 1.06, 44.98, 16.40});
-  AddLabel(b, "ppLabel12", "Registro de pH em Meias Carcaças", {186.27, 11.11, 97.37, 5.82},
-           {14, kBold, Align::Right, kAuto});
+  // Right-aligned auto-size texts hang from their right edge, kept exact.
+  AddLabel(b, "ppLabel12", "Registro de pH em Meias Carcaças",
+           {186.27, 11.11, 283.63 - 186.27, 5.82}, {14, kBold, Align::Right, kAuto});
   AddBox(b, "ppShape30", {0.00, 17.49, kPageWidthMm, 29.90});
 
   AddLabel(b, "ppLabel13", "Linha Produção:", {2.12, 18.79, 24.87, 3.44},
@@ -75,7 +76,7 @@ void Relatorio::BuildPageHeader(report::Pipeline& main) {
   AddLabel(b, "ppLabel16", "Situação:", {14.29, 38.10, 12.70, 3.44},
            {8, kBold, Align::Left, kAuto});
   AddField(b, "ppDBText15", main, "SITUACAO_FILTRO", {28.05, 38.10, 26.99, 3.44}, {8});
-  AddField(b, "ppDBText21", main, "SIF", {265.81, 42.09, 4.45, 3.30},
+  AddField(b, "ppDBText21", main, "SIF", {265.81, 42.09, 270.25 - 265.81, 3.30},
            {8, kItalic, Align::Right, kAuto});
 
   report::Shape& tag = AddBox(b, "ppShape31", {272.37, 40.77, 10.58, 6.35});

@@ -259,7 +259,10 @@ TEST(RelatorioTest, LongFilterAndSifTextsGrowAwayFromTheirAnchors) {
   EXPECT_FALSE(lot[0]->Clipped);
   const auto sif = TextsOf(pages[0], "SIF 1234 - Frigorífico Exemplo");
   ASSERT_EQ(sif.size(), 1u);
-  EXPECT_EQ(sif[0]->X + sif[0]->Width, kMargin + 265810 + 4450);
+  EXPECT_EQ(sif[0]->X + sif[0]->Width, kMargin + 270250);
+  const auto title = TextsOf(pages[0], "Registro de pH em Meias Carcaças");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_EQ(title[0]->X + title[0]->Width, kMargin + 283630);
 }
 
 TEST(RelatorioTest, ConformeParaCellTakesEachRowsColours) {
