@@ -20,3 +20,10 @@ if(WIN32)
                                                    _WIN32_WINNT=0x0601)
   target_link_options(r10_options INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
+
+# GCC 12 reports impossible overlaps inside libstdc++'s string concatenation
+# when it inlines at -O3 (GCC bug 105329): a false positive, not our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(r10_options INTERFACE -Wno-restrict)
+endif()

@@ -8,8 +8,10 @@ void DataSet::Open() {
   if (Active()) return;
   provider_.Close();
   provider_.Open();
-  std::vector<FieldDef> defs = provider_.ResultDefs();
-  std::vector<std::vector<Variant>> rows = provider_.ResultRows();
+  // The provider's rows move over: it is closed right after anyway.
+  RowSet& source = provider_;
+  std::vector<FieldDef> defs = source.defs_;
+  std::vector<std::vector<Variant>> rows = std::move(source.rows_);
   provider_.Close();
   Load(std::move(defs), std::move(rows));
 }

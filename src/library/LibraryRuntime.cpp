@@ -1,6 +1,7 @@
 #include "library/LibraryRuntime.h"
 
 #include "library/SettingsText.h"
+#include "platform/ApplicationWindow.h"
 #include "platform/Error.h"
 #include "platform/ForeignText.h"
 #include "platform/MessageBox.h"
@@ -66,6 +67,7 @@ void LibraryRuntime::Attach() {
 }
 
 void LibraryRuntime::Detach() {
+  platform::DestroyApplicationWindow();
   if (!FieldMaps.MapaLoteAbate) return;
   fieldmaps::ReleaseFieldMaps(FieldMaps);
   Record("release", "FieldMaps");
@@ -86,6 +88,7 @@ void LibraryRuntime::RefuseAfterExit(std::string_view exportName) const {
 
 void LibraryRuntime::DBSyncXE(const char* settings) {
   RefuseAfterExit("DBSyncXE");
+  platform::EnsureApplicationWindow();
   const auto ansi = platform::ReadForeignCString(settings, kSettingsTextLimit + 1);
   if (!ansi) {
     throw Error("O texto de configuração da conexão não termina dentro de " +

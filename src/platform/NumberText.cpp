@@ -27,7 +27,7 @@ std::string_view StripBlanks(std::string_view text) {
 DecimalDigits ShortestDigits(double value) {
   DecimalDigits result;
   if (value == 0) {
-    result.Digits = "0";
+    result.Digits.assign(1, '0');
     result.Exponent = 1;
     return result;
   }
@@ -61,15 +61,21 @@ std::string FloatToStr(double value, const FormatSettings& settings) {
   }
   // Large or tiny magnitudes: plain digits from the exact decimal form.
   const DecimalDigits d = ShortestDigits(value);
-  std::string out = d.Negative ? "-" : "";
+  std::string out;
+  if (d.Negative) out += '-';
+  const auto exponent = static_cast<std::size_t>(d.Exponent > 0 ? d.Exponent : -d.Exponent);
   if (d.Exponent <= 0) {
-    out += "0" + settings.DecimalSeparator +
-           std::string(static_cast<std::size_t>(-d.Exponent), '0') + d.Digits;
-  } else if (static_cast<std::size_t>(d.Exponent) >= d.Digits.size()) {
-    out += d.Digits + std::string(static_cast<std::size_t>(d.Exponent) - d.Digits.size(), '0');
+    out += '0';
+    out += settings.DecimalSeparator;
+    out.append(exponent, '0');
+    out += d.Digits;
+  } else if (exponent >= d.Digits.size()) {
+    out += d.Digits;
+    out.append(exponent - d.Digits.size(), '0');
   } else {
-    out += d.Digits.substr(0, static_cast<std::size_t>(d.Exponent)) + settings.DecimalSeparator +
-           d.Digits.substr(static_cast<std::size_t>(d.Exponent));
+    out.append(d.Digits, 0, exponent);
+    out += settings.DecimalSeparator;
+    out.append(d.Digits, exponent, std::string::npos);
   }
   return out;
 }
@@ -107,7 +113,8 @@ std::string DateTimeToStr(TDateTime value, const FormatSettings& settings) {
   const DateParts parts = DecodeDateTime(value);
   std::string text = FormatDateTime(settings.ShortDateFormat, value, settings);
   if (parts.Hour != 0 || parts.Minute != 0 || parts.Second != 0) {
-    text += " " + FormatDateTime("hh:nn:ss", value, settings);
+    text += ' ';
+    text += FormatDateTime("hh:nn:ss", value, settings);
   }
   return text;
 }

@@ -207,14 +207,17 @@ TEST_F(QueryTest, SetRoleChecksThePasswordThroughTheRegisteredCheck) {
   q.SetSQL({"SET ROLE KARVO_USER IDENTIFIED BY ROLEPASSWORD2024ABCDEFGHIJKLMN"});
   q.ExecSQL();
   EXPECT_EQ(db.Native().GetSession().Roles.count("KARVO_USER"), 1u);
-  q.SetSQL({"SET ROLE KARVO_USER IDENTIFIED BY ERRADA"});
-  try {
-    q.ExecSQL();
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("ORA-01979"), std::string::npos);
-    // The password never appears in the message.
-    EXPECT_EQ(std::string(e.what()).find("ERRADA"), std::string::npos);
+  // A wrong password, and the right one in the wrong letter case.
+  for (const char* password : {"ERRADA", "rolepassword2024abcdefghijklmn"}) {
+    q.SetSQL({std::string("SET ROLE KARVO_USER IDENTIFIED BY ") + password});
+    try {
+      q.ExecSQL();
+      ADD_FAILURE() << password;
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("ORA-01979"), std::string::npos);
+      // The password never appears in the message.
+      EXPECT_EQ(std::string(e.what()).find(password), std::string::npos);
+    }
   }
 }
 
@@ -248,6 +251,27 @@ TEST_F(QueryTest, ConnectionRunsItsAfterConnectEventAndClosesWhenItFails) {
   EXPECT_FALSE(db.connection.Connected());
   Connection noDriver("X");
   EXPECT_THROW(noDriver.Open(), Error);
+}
+
+TEST_F(QueryTest, AFailedLoginIsAnErrorAndLeavesTheConnectionClosed) {
+  db.driver->SetLoginCheck(
+      [](sqlite::SqliteConnection&, const std::string& user, const std::string& password) {
+        if (user != "report_user" || password != "certa") {
+          throw Error("ORA-01017: invalid username/password; logon denied");
+        }
+      });
+  db.connection.Close();
+  db.connection.SetPassword("errada");
+  try {
+    db.connection.Open();
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "ORA-01017: invalid username/password; logon denied");
+  }
+  EXPECT_FALSE(db.connection.Connected());
+  db.connection.SetPassword("certa");
+  db.connection.Open();
+  EXPECT_TRUE(db.connection.Connected());
 }
 
 TEST_F(QueryTest, DataSetNavigatesEditsInMemoryAndReopensWithCurrentParameters) {

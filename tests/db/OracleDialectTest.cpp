@@ -291,6 +291,29 @@ TEST_F(OracleDialectTest, DatesCompareWithTextUnderTheSessionDateFormat) {
   EXPECT_THROW(Run("SELECT COUNT(*) FROM t WHERE d = '31/02/2024'"), Error);
 }
 
+TEST_F(OracleDialectTest, InsertUpdateDeleteAndAnsiJoins) {
+  Query nls(db.connection);
+  nls.SetSQL({"BEGIN KARVO.SET_NLS_PARAMETERS; END;"});
+  nls.ExecSQL();
+  Query dml(db.connection);
+  dml.SetSQL({"INSERT INTO t (x, s, d) VALUES (9, 'novo', '25/12/2024')"});
+  EXPECT_EQ(dml.ExecSQL(), 1);
+  dml.SetSQL({"UPDATE t u SET s = UPPER(s) || '!' WHERE u.x = 9"});
+  EXPECT_EQ(dml.ExecSQL(), 1);
+  CHECK_CASES((std::vector<Case>{
+      {"SELECT s, TO_CHAR(d, 'DD/MM/YYYY') FROM t WHERE x = 9", {"NOVO!|25/12/2024"}},
+      {"SELECT a.id, b.st FROM a LEFT JOIN b ON b.a_id = a.id AND b.k = 5 ORDER BY 1",
+       {"1|A", "2|B", "3|<null>"}},
+      {"SELECT COUNT(*) FROM a INNER JOIN d ON d.a_id = a.id CROSS JOIN c", {"9"}},
+      {"SELECT NVL2(s, 'tem', 'não tem'), GREATEST(x, 5) FROM t WHERE x = 1 ORDER BY s",
+       {"tem|5", "não tem|5"}},
+      {"SELECT COUNT(DISTINCT a_id), MOD(7, 3), ROUND(2.675, 2), TRUNC(2.679, 2) FROM b",
+       {"2|1|2,68|2,67"}},
+  }));
+  dml.SetSQL({"DELETE FROM t WHERE x = 9"});
+  EXPECT_EQ(dml.ExecSQL(), 1);
+}
+
 TEST_F(OracleDialectTest, ResultColumnNamesAreOracles) {
   Query q(db.connection);
   q.SetSQL(

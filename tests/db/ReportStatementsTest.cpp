@@ -90,6 +90,41 @@ TEST_F(ReportStatementsTest, MainRowsCarryTheComputedColumns) {
   EXPECT_EQ(rows.FieldByName("DESC_MATURACA").AsString(), "MATURAÇÃO");
 }
 
+TEST_F(ReportStatementsTest, ListFiltersApplyOnlyWhenTheirFlagIsOne) {
+  auto fill = [&](int key, const Variant& value) {
+    Query clear(db.connection);
+    clear.SetSQL(kLimpaClausulaIn);
+    clear.ParamByName("Chave").SetAsInteger(key);
+    clear.ExecSQL();
+    Query insert(db.connection);
+    insert.SetSQL(value.IsText() ? kInsereClausulaInCaracter : kInsereClausulaInNumero);
+    insert.ParamByName("CHAVE").SetAsInteger(key);
+    insert.ParamByName("DADOS").SetValue(value);
+    insert.ExecSQL();
+  };
+  Query q(db.connection);
+  q.SetSQL(kQRelatorio);
+  auto count = [&](const char* flag) {
+    q.Close();
+    SetReportParams(q, 2);
+    if (flag) q.ParamByName(flag).SetAsSmallInt(1);
+    q.Open();
+    return q.RecordCount();
+  };
+  fill(4, Variant::Integer(2));  // a batch of nobody
+  EXPECT_EQ(count(nullptr), 2u);
+  EXPECT_EQ(count("FILTRARLOTE"), 0u);
+  fill(4, Variant::Integer(1));
+  EXPECT_EQ(count("FILTRARLOTE"), 2u);
+  fill(3, Variant::UString("UE"));  // every carcass is under MI
+  EXPECT_EQ(count("FILTRARPROCEDENCIA"), 0u);
+  fill(3, Variant::UString("MI"));
+  EXPECT_EQ(count("FILTRARPROCEDENCIA"), 2u);
+  fill(2, Variant::Integer(102));
+  EXPECT_EQ(count("FILTRARCAMARA"), 1u);
+  EXPECT_EQ(q.FieldByName("DESCRICAO_CAMARA").AsString(), "2 - CAMARA 02");
+}
+
 TEST_F(ReportStatementsTest, ItemRowsKnowTheUnnamedAnalyticColumnByOraclesName) {
   Query q(db.connection);
   q.SetSQL(kQRelatorioItem);

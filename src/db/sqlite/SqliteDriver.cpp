@@ -300,10 +300,12 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
     : registry_(std::move(registry)) {
   const std::string file = settings.Database.empty() ? ":memory:" : settings.Database;
   // A database file that does not exist is an unknown identifier, never a
-  // new empty database.
+  // new empty database. A connection is used by one thread at a time, so
+  // SQLite's own locking of the handle is only cost.
   const int create = file == ":memory:" ? SQLITE_OPEN_CREATE : 0;
-  const int rc = sqlite3_open_v2(file.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_URI, nullptr);
+  const int rc = sqlite3_open_v2(
+      file.c_str(), &db_, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+      nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db_);
     db_ = nullptr;

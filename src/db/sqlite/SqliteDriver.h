@@ -79,6 +79,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // The SQLite text an Oracle statement becomes, for diagnostics and tests.
   std::string TranslatedText(std::string_view sql);
   std::size_t CachedStatementCount() const { return cache_.size(); }
+  // Drops every prepared statement and what is known of the tables.
+  void ForgetStatements();
 
  private:
   struct Prepared;
@@ -86,7 +88,6 @@ class SqliteConnection : public DriverConnection, private Catalog {
   Prepared& Prepare(std::string_view sql);
   void Bind(Prepared& prepared, const ParamValues& params);
   void RunBlock(Prepared& prepared, const ParamValues& params);
-  void ForgetStatements();
 
   bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) override;
   const FunctionInfo* FindFunction(const std::string& name) override;

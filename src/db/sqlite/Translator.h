@@ -1,7 +1,7 @@
 // Oracle statement to SQLite statement. The parse tree is walked with the
 // tables' columns at hand (from the catalog), so that Oracle's implicit
 // conversions, its NULL rules and its result column names can be
-// reproduced: see docs/oracle-dialect.md for the rules.
+// reproduced (docs/oracle-dialect.md lists the rules).
 #pragma once
 
 #include <string>

@@ -152,7 +152,12 @@ TEST(ProductTest, AFullHostSessionFromLoadToUnload) {
   LoadedLibrary library("r10.dll");
   ASSERT_NE(library.Module(), nullptr);
   const std::string settings = plant.Settings("DEFAULT COMPANY=1");
+  EXPECT_EQ(FindWindowW(L"R10Application", nullptr), nullptr);
   ExpectBalanced(CallDBSyncXE(library.Export("DBSyncXE"), settings.c_str()), "DBSyncXE");
+  // The library's own hidden window exists from the first DBSyncXE on.
+  HWND application = FindWindowW(L"R10Application", nullptr);
+  ASSERT_NE(application, nullptr);
+  EXPECT_FALSE(IsWindowVisible(application));
   ExpectBalanced(CallSetEmpresa(library.Export("SetEmpresa"), 2), "SetEmpresa");
 
   const std::string wrong =
@@ -193,6 +198,7 @@ TEST(ProductTest, AFullHostSessionFromLoadToUnload) {
   ExpectBalanced(CallLibExit(library.Export("LibExit")), "second LibExit");
   EXPECT_TRUE(library.Unload());
   EXPECT_EQ(GetModuleHandleA("r10.dll"), nullptr) << "still loaded after FreeLibrary";
+  EXPECT_EQ(FindWindowW(L"R10Application", nullptr), nullptr) << "window left behind";
 
   // Loading again starts a new life: calls are accepted again.
   LoadedLibrary again("r10.dll");

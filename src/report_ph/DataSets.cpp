@@ -1,0 +1,126 @@
+#include "report_ph/DataSets.h"
+
+#include "platform/DelimitedText.h"
+#include "report_ph/Statements.h"
+#include "session/ServerRoutines.h"
+
+namespace r10::report_ph {
+
+TDadosRelatorio::TDadosRelatorio(db::Connection& connection)
+    : Q_LinhaProducao(connection),
+      Q_Relatorio(connection),
+      Q_RelatorioItem(connection),
+      Q_Total(connection),
+      Q_Lotes(connection),
+      Q_Legenda(connection),
+      qLegendaAnomalias(connection),
+      Q_Anomalias(connection),
+      connection_(connection),
+      insereQtde_(connection) {
+  Q_LinhaProducao.SetSQL(kQLinhaProducao);
+  Q_Relatorio.SetSQL(kQRelatorio);
+  Q_RelatorioItem.SetSQL(kQRelatorioItem);
+  Q_Total.SetSQL(kQTotal);
+  Q_Lotes.SetSQL(kQLotes);
+  Q_Legenda.SetSQL(kQLegenda);
+  qLegendaAnomalias.SetSQL(kQLegendaAnomalias);
+  Q_Anomalias.SetSQL(kQAnomalias);
+  insereQtde_.SetSQL(kInsereClausulaQtde);
+}
+
+void TDadosRelatorio::Reopen(db::DataSet& dataSet) {
+  dataSet.Close();
+  dataSet.Open();
+  ++statements_;
+}
+
+void TDadosRelatorio::AbreRelatorio(const TEscolhasRelatorio& escolhas,
+                                    const TFiltrosRelatorio& filtros) {
+  cds_Relatorio.Close();
+  Q_Relatorio.ParamByName("ID_LINHA_PRODUCAO").SetAsFloat(escolhas.IdLinhaProducao);
+  Q_Relatorio.ParamByName("DATA_ABATE").SetAsDate(escolhas.DataAbate);
+  Q_Relatorio.ParamByName("SITUACAO").SetAsInteger(escolhas.Situacao);
+  Q_Relatorio.ParamByName("FILTRARCAMARA").SetAsInteger(filtros.filtrarCamara);
+  Q_Relatorio.ParamByName("FILTRARPROCEDENCIA").SetAsInteger(filtros.filtrarProcedencia);
+  Q_Relatorio.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
+  Reopen(cds_Relatorio);
+}
+
+void TDadosRelatorio::SetPerOpening(db::Query& query, const TEscolhasRelatorio& escolhas,
+                                    const TFiltrosRelatorio& filtros) {
+  query.ParamByName("ID_HISTORICO_ABERTURA_CAMARA")
+      .SetAsFloat(cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat());
+  query.ParamByName("ID_CAMARA").SetAsFloat(cds_Relatorio.FieldByName("ID_CAMARA").AsFloat());
+  query.ParamByName("SITUACAO").SetAsInteger(escolhas.Situacao);
+  query.ParamByName("FILTRARPROCEDENCIA").SetAsInteger(filtros.filtrarProcedencia);
+  query.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
+}
+
+void TDadosRelatorio::ppDetailBand1BeforePrint(const TEscolhasRelatorio& escolhas,
+                                               const TFiltrosRelatorio& filtros) {
+  cds_RelatorioItem.Close();
+  SetPerOpening(Q_RelatorioItem, escolhas, filtros);
+  Reopen(cds_RelatorioItem);
+  CDS_Total.Close();
+  SetPerOpening(Q_Total, escolhas, filtros);
+  Reopen(CDS_Total);
+}
+
+void TDadosRelatorio::AbreLotes(const TEscolhasRelatorio& escolhas,
+                                const TFiltrosRelatorio& filtros) {
+  cds_lotes.Close();
+  SetPerOpening(Q_Lotes, escolhas, filtros);
+  Reopen(cds_lotes);
+}
+
+void TDadosRelatorio::InsereClausulaQtde(std::int32_t chave, const std::string& texto,
+                                         double quantidade) {
+  insereQtde_.ParamByName("CHAVE").SetAsInteger(chave);
+  insereQtde_.ParamByName("HABILITACAO").SetAsString(texto);
+  insereQtde_.ParamByName("QTDE").SetAsFloat(quantidade);
+  insereQtde_.ExecSQL();
+  ++statements_;
+}
+
+void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
+                                      const TFiltrosRelatorio& filtros) {
+  session::LimpaClausulaIn(connection_, kChaveLegendaProcedencia);
+  session::LimpaClausulaIn(connection_, kChaveLegendaAnomalia);
+  statements_ += 2;
+  Q_Anomalias.Close();
+  Q_Anomalias.ParamByName("ID_LINHA_PRODUCAO").SetAsFloat(escolhas.IdLinhaProducao);
+  Q_Anomalias.ParamByName("DATA_ABATE").SetAsDate(escolhas.DataAbate);
+  Q_Anomalias.ParamByName("SITUACAO").SetAsInteger(escolhas.Situacao);
+  Q_Anomalias.ParamByName("FILTRARPROCEDENCIA").SetAsInteger(filtros.filtrarProcedencia);
+  Q_Anomalias.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
+  Q_Anomalias.ParamByName("FILTRARCAMARA").SetAsInteger(filtros.filtrarCamara);
+  Q_Anomalias.Open();
+  ++statements_;
+  for (Q_Anomalias.First(); !Q_Anomalias.Eof(); Q_Anomalias.Next()) {
+    InsereClausulaQtde(kChaveLegendaProcedencia, Q_Anomalias.FieldByName("SIGLA").AsString(), 1);
+    const db::Field& anomalias = Q_Anomalias.FieldByName("ANOMALIAS");
+    if (anomalias.IsNull()) continue;
+    for (const std::string& code : platform::SplitDelimitedText(anomalias.AsString())) {
+      try {
+        InsereClausulaQtde(kChaveLegendaAnomalia, code, 1);
+      } catch (...) {
+        // One reason code that cannot be stored does not stop the others.
+      }
+    }
+  }
+}
+
+void TDadosRelatorio::AbreLegenda() {
+  CDS_Legenda.Close();
+  Q_Legenda.ParamByName("ID_HISTORICO_ABERTURA_CAMARA")
+      .SetAsFloat(cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat());
+  Q_Legenda.ParamByName("ID_CAMARA").SetAsFloat(cds_Relatorio.FieldByName("ID_CAMARA").AsFloat());
+  Reopen(CDS_Legenda);
+}
+
+bool TDadosRelatorio::AbreLegendaAnomalias() {
+  Reopen(cdsLegendaAnomalias);
+  return cdsLegendaAnomalias.RecordCount() > 0;
+}
+
+}  // namespace r10::report_ph
