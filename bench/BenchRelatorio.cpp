@@ -13,7 +13,7 @@
 #include "report/Generator.h"
 #include "report/MemoryPipeline.h"
 #include "report/PdfDevice.h"
-#include "report_ph/Relatorio.h"
+#include "report_ph/Layout.h"
 
 namespace r10::bench {
 namespace {
@@ -57,7 +57,7 @@ int Run(int halfCarcasses, const std::string& out) {
   }
   main.SetRows(std::move(mainRows));
 
-  report_ph::Relatorio layout({main, items, totals, legend, batches, reasons});
+  report_ph::TLayoutRelatorio layout({main, items, totals, legend, batches, reasons});
   layout.ppDetailBand1->BeforePrint = [&] {
     const int opening =
         static_cast<int>(main.FieldValue("ID_HISTORICO_ABERTURA_CAMARA").AsNumber());

@@ -42,6 +42,10 @@ bool DataSetPipeline::Eof() const {
   return !rows_.Active() || rows_.Eof();
 }
 
+bool DataSetPipeline::IsEmpty() const {
+  return !rows_.Active() || rows_.RecordCount() == 0;
+}
+
 std::size_t DataSetPipeline::IndexOf(std::string_view field) const {
   for (const auto& [name, index] : lookups_) {
     if (name == field && index < rows_.FieldCount() &&

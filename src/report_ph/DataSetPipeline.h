@@ -32,6 +32,7 @@ class DataSetPipeline : public report::Pipeline {
   void Next() override;
   void Prior() override;
   bool Eof() const override;
+  bool IsEmpty() const override;
   // Numbers (integers and decimals included) as numbers, dates and stamps as
   // dates, strings as text, null as null; a blob as its bytes, taken as text
   // (memo columns). Raises for an unknown field or a closed or empty source.

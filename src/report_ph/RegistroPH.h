@@ -13,7 +13,7 @@
 #include "report_ph/DataSetPipeline.h"
 #include "report_ph/DataSets.h"
 #include "report_ph/Filters.h"
-#include "report_ph/Relatorio.h"
+#include "report_ph/Layout.h"
 
 namespace r10::report_ph {
 
@@ -67,7 +67,7 @@ class TRegistroPH {
   DataSetPipeline ppBDEPipeline4_{Dados.CDS_Legenda};
   DataSetPipeline ppBDEPipeline5_{Dados.cds_lotes};
   DataSetPipeline ppBDEPipeline6_{Dados.cdsLegendaAnomalias};
-  Relatorio layout_;
+  TLayoutRelatorio layout_;
 };
 
 }  // namespace r10::report_ph

@@ -10,7 +10,7 @@
 #include "platform/DateTime.h"
 #include "report/Generator.h"
 #include "report/MemoryPipeline.h"
-#include "report_ph/Relatorio.h"
+#include "report_ph/Layout.h"
 
 namespace r10::report_ph::testing {
 
@@ -83,7 +83,7 @@ struct RelatorioDay {
   std::map<double, Rows> batchesOf, legendOf;
   Rows reasonRows;
 
-  Relatorio layout{{main, items, totals, legend, batches, reasons}};
+  TLayoutRelatorio layout{{main, items, totals, legend, batches, reasons}};
 
   RelatorioDay() {
     main.SetRows({Opening(1, 10, "Câmara 01", 40), Opening(2, 10, "Câmara 01", 40),

@@ -23,7 +23,7 @@ namespace r10::report_ph {
 //   ppBDEPipeline4  CDS_Legenda          (pH ranges of the destinations)
 //   ppBDEPipeline5  cds_lotes            (batch numbers of the chamber)
 //   ppBDEPipeline6  cdsLegendaAnomalias  (disqualification reasons)
-struct RelatorioPipelines {
+struct TPipelinesRelatorio {
   report::Pipeline& ppBDEPipeline1;
   report::Pipeline& ppBDEPipeline2;
   report::Pipeline& ppBDEPipeline3;
@@ -32,11 +32,11 @@ struct RelatorioPipelines {
   report::Pipeline& ppBDEPipeline6;
 };
 
-class Relatorio {
+class TLayoutRelatorio {
  public:
-  explicit Relatorio(const RelatorioPipelines& pipelines);
-  Relatorio(const Relatorio&) = delete;
-  Relatorio& operator=(const Relatorio&) = delete;
+  explicit TLayoutRelatorio(const TPipelinesRelatorio& pipelines);
+  TLayoutRelatorio(const TLayoutRelatorio&) = delete;
+  TLayoutRelatorio& operator=(const TLayoutRelatorio&) = delete;
 
   // Any element of the document by its name (sub-reports' bands included);
   // null when there is none.

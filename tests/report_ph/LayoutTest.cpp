@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "RelatorioFixture.h"
+#include "LayoutFixture.h"
 #include "report/Golden.h"
 #include "report/TextDump.h"
 
@@ -49,7 +49,7 @@ const RectOp* RectAt(const Page& page, report::Micro x, report::Micro y) {
 
 constexpr report::Micro kMargin = 6350;
 
-TEST(RelatorioTest, SmallDayMatchesGoldenDump) {
+TEST(LayoutTest, SmallDayMatchesGoldenDump) {
   RelatorioDay day;
   auto logo = std::make_shared<report::Picture>();
   logo->Width = 2;
@@ -65,7 +65,7 @@ TEST(RelatorioTest, SmallDayMatchesGoldenDump) {
   report::testing::ExpectMatchesGolden("relatorio_small_day", report::DumpPages(day.Pages()));
 }
 
-TEST(RelatorioTest, EachChamberStartsAPageWithItsBlockAndTwoOpeningsShareOneGroup) {
+TEST(LayoutTest, EachChamberStartsAPageWithItsBlockAndTwoOpeningsShareOneGroup) {
   RelatorioDay day;
   const auto pages = day.Pages();
   ASSERT_EQ(pages.size(), 2u);
@@ -93,7 +93,7 @@ TEST(RelatorioTest, EachChamberStartsAPageWithItsBlockAndTwoOpeningsShareOneGrou
   EXPECT_EQ(TextsOf(pages[1], "3").size(), 2u);  // 1 + 2 under "Quantidade", and "Seq." 3
 }
 
-TEST(RelatorioTest, ChamberContinuingOnANewPageReprintsItsHeader) {
+TEST(LayoutTest, ChamberContinuingOnANewPageReprintsItsHeader) {
   RelatorioDay day;
   Rows many;
   for (int i = 1; i <= 80; ++i)
@@ -116,7 +116,7 @@ TEST(RelatorioTest, ChamberContinuingOnANewPageReprintsItsHeader) {
   EXPECT_EQ(CountText(pages, "Mercado Interno"), 80 + 1 + 1);
 }
 
-TEST(RelatorioTest, BatchListWrapsBySevenAndGrowsTheHeaderOnlyBelowItsEdge) {
+TEST(LayoutTest, BatchListWrapsBySevenAndGrowsTheHeaderOnlyBelowItsEdge) {
   struct Case {
     int batches;
     report::Micro frameHeight;  // ppShape5
@@ -156,7 +156,7 @@ TEST(RelatorioTest, BatchListWrapsBySevenAndGrowsTheHeaderOnlyBelowItsEdge) {
   }
 }
 
-TEST(RelatorioTest, ZeroHeadsAndBatchZeroPrintNothing) {
+TEST(LayoutTest, ZeroHeadsAndBatchZeroPrintNothing) {
   RelatorioDay day;
   const auto pages = day.Pages();
   // Chamber 10 has 40 heads, chamber 20 has 0 and a batch numbered 0 (the
@@ -167,7 +167,7 @@ TEST(RelatorioTest, ZeroHeadsAndBatchZeroPrintNothing) {
   EXPECT_EQ(TextsOf(pages[1], "9").size(), 1u);
 }
 
-TEST(RelatorioTest, NumbersAndDatesFollowTheRegionalSettings) {
+TEST(LayoutTest, NumbersAndDatesFollowTheRegionalSettings) {
   struct Case {
     const char* decimal;
     const char* thousand;
@@ -196,7 +196,7 @@ TEST(RelatorioTest, NumbersAndDatesFollowTheRegionalSettings) {
   }
 }
 
-TEST(RelatorioTest, TotalsRestartPerChamberAndSumTheirQuantities) {
+TEST(LayoutTest, TotalsRestartPerChamberAndSumTheirQuantities) {
   RelatorioDay day;
   day.totalsOf[3] = {{T("Mercado Interno"), N(0), N(4), N(9)}, {T("Cota"), N(1), N(5), N(9)}};
   const auto pages = day.Pages();
@@ -208,7 +208,7 @@ TEST(RelatorioTest, TotalsRestartPerChamberAndSumTheirQuantities) {
   EXPECT_EQ(TextsOf(pages[0], "Desclassificada").size(), 2u);
 }
 
-TEST(RelatorioTest, EmptyDataSetsLeaveOutTheirTablesWholly) {
+TEST(LayoutTest, EmptyDataSetsLeaveOutTheirTablesWholly) {
   RelatorioDay day;
   day.totalsOf.clear();
   day.reasonRows.clear();
@@ -219,7 +219,7 @@ TEST(RelatorioTest, EmptyDataSetsLeaveOutTheirTablesWholly) {
   EXPECT_EQ(CountText(pages, "Conforme Para"), 2);
 }
 
-TEST(RelatorioTest, LegendIsHeadedByTheFirstRangeCaptionAndAbsentWithoutRows) {
+TEST(LayoutTest, LegendIsHeadedByTheFirstRangeCaptionAndAbsentWithoutRows) {
   RelatorioDay day;
   day.legendOf[10] = {{T("União Europeia"), T("5,50 a 5,99"), T("Faixa de pH")},
                       {T("Mercado Interno"), T("até 6,20"), T("Outra faixa")}};
@@ -230,7 +230,7 @@ TEST(RelatorioTest, LegendIsHeadedByTheFirstRangeCaptionAndAbsentWithoutRows) {
   EXPECT_TRUE(TextsOf(pages[1], "Legenda").empty());  // chamber 20 has no legend rows
 }
 
-TEST(RelatorioTest, EmissionDateFollowsItsElementsVisibilityOnEveryPage) {
+TEST(LayoutTest, EmissionDateFollowsItsElementsVisibilityOnEveryPage) {
   for (const bool shown : {true, false}) {
     SCOPED_TRACE(shown);
     RelatorioDay day;
@@ -248,7 +248,7 @@ TEST(RelatorioTest, EmissionDateFollowsItsElementsVisibilityOnEveryPage) {
   }
 }
 
-TEST(RelatorioTest, LongFilterAndSifTextsGrowAwayFromTheirAnchors) {
+TEST(LayoutTest, LongFilterAndSifTextsGrowAwayFromTheirAnchors) {
   RelatorioDay day;
   const std::string lots = "101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112";
   day.layout.ppRelatorio.BeforePrint = [&] { day.layout.ppLblLote->Caption = lots; };
@@ -265,7 +265,7 @@ TEST(RelatorioTest, LongFilterAndSifTextsGrowAwayFromTheirAnchors) {
   EXPECT_EQ(title[0]->X + title[0]->Width, kMargin + 283630);
 }
 
-TEST(RelatorioTest, ConformeParaCellTakesEachRowsColours) {
+TEST(LayoutTest, ConformeParaCellTakesEachRowsColours) {
   RelatorioDay day;
   day.layout.ppDetailBand5->BeforePrint = [&day] {
     const bool flagged = day.items.FieldValue("STATUS").AsText() == "Desclassificada";
@@ -285,7 +285,7 @@ TEST(RelatorioTest, ConformeParaCellTakesEachRowsColours) {
   EXPECT_EQ(TextsOf(pages[0], "Desclassificada")[0]->Font.sizeCentiPt, 600);
 }
 
-TEST(RelatorioTest, LongStatusWrapsInsideItsCellWithoutGrowingTheRow) {
+TEST(LayoutTest, LongStatusWrapsInsideItsCellWithoutGrowingTheRow) {
   RelatorioDay day;
   const std::string longStatus =
       "Mercado Interno exceto Chile Rússia China Arábia Saudita Hong Kong Cingapura e Japão";
@@ -307,7 +307,7 @@ TEST(RelatorioTest, LongStatusWrapsInsideItsCellWithoutGrowingTheRow) {
   EXPECT_EQ(seconds[0]->Baseline - statusParts[0]->Baseline, 3700);
 }
 
-TEST(RelatorioTest, TotalsThatDoNotFitMoveWholeToTheNextPageUnderTheChamberHeader) {
+TEST(LayoutTest, TotalsThatDoNotFitMoveWholeToTheNextPageUnderTheChamberHeader) {
   struct Case {
     int rows;
     std::size_t totalsPage;
@@ -333,7 +333,7 @@ TEST(RelatorioTest, TotalsThatDoNotFitMoveWholeToTheNextPageUnderTheChamberHeade
   }
 }
 
-TEST(RelatorioTest, EmptyMainDataSetGivesOneBlankPage) {
+TEST(LayoutTest, EmptyMainDataSetGivesOneBlankPage) {
   RelatorioDay day;
   day.main.SetRows({});
   const auto pages = day.Pages();
@@ -343,9 +343,9 @@ TEST(RelatorioTest, EmptyMainDataSetGivesOneBlankPage) {
   EXPECT_EQ(pages[0].Height, 210000);
 }
 
-TEST(RelatorioTest, HandlersFindEveryNamedElement) {
+TEST(LayoutTest, HandlersFindEveryNamedElement) {
   RelatorioDay day;
-  Relatorio& r = day.layout;
+  TLayoutRelatorio& r = day.layout;
   for (const char* name :
        {"ppImage1", "ppLabel12", "ppLblCamara", "ppDBText21", "ppShape5", "ppSubReport2",
         "ppDBText18", "ppShape18", "ppDBText24", "ppRegionConformePara", "ppDBText11", "ppDBCalc1",

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "RelatorioFixture.h"
+#include "LayoutFixture.h"
 #include "report/PdfDevice.h"
 
 namespace r10::report_ph {
@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RelatorioPdfTest, WritesTheDocumentWithItsPortugueseTexts) {
+TEST(LayoutPdfTest, WritesTheDocumentWithItsPortugueseTexts) {
   const fs::path dir = fs::temp_directory_path() / ("r10_report_ph_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path out = dir / "relatorio.pdf";

@@ -1,8 +1,8 @@
-#include "report_ph/Relatorio.h"
+#include "report_ph/Layout.h"
 
 #include <initializer_list>
 
-#include "report_ph/RelatorioParts.h"
+#include "report_ph/LayoutParts.h"
 
 namespace r10::report_ph {
 
@@ -10,7 +10,7 @@ using namespace layout;
 using report::Align;
 using report::Band;
 
-Relatorio::Relatorio(const RelatorioPipelines& pipelines) {
+TLayoutRelatorio::TLayoutRelatorio(const TPipelinesRelatorio& pipelines) {
   report::Report& r = ppRelatorio;
   r.PaperWidth = Mm(297);
   r.PaperHeight = Mm(210);
@@ -48,7 +48,7 @@ Relatorio::Relatorio(const RelatorioPipelines& pipelines) {
   BuildPageFooter(pipelines.ppBDEPipeline1);
 }
 
-void Relatorio::BuildPageHeader(report::Pipeline& main) {
+void TLayoutRelatorio::BuildPageHeader(report::Pipeline& main) {
   Band& b = *ppHeaderBand1;
   ppImage1 = &Put(b.Add<report::Image>(), "ppImage1", {0.00, 1.06, 44.98, 16.40});
   // Right-aligned auto-size texts hang from their right edge, kept exact.
@@ -85,7 +85,7 @@ void Relatorio::BuildPageHeader(report::Pipeline& main) {
   AddLabel(b, "ppLabel29", "R10", {274.49, 41.56, 7.14, 4.76}, {11, kBold, Align::Right, kAuto});
 }
 
-void Relatorio::BuildGroupHeader(report::Pipeline& main, report::Pipeline& batches) {
+void TLayoutRelatorio::BuildGroupHeader(report::Pipeline& main, report::Pipeline& batches) {
   Band& b = *ppGroupHeaderBand1;
   ppShape5 = &AddBox(b, "ppShape5", {0.00, 0.00, kPageWidthMm, 22.88});
   ppShape5->GrowsWithBand = true;
@@ -165,7 +165,7 @@ void Relatorio::BuildGroupHeader(report::Pipeline& main, report::Pipeline& batch
   AddMeasurementHeadings(b);
 }
 
-void Relatorio::BuildPageFooter(report::Pipeline& main) {
+void TLayoutRelatorio::BuildPageFooter(report::Pipeline& main) {
   Band& b = *ppFooterBand1;
   for (const auto& [name, left] :
        {std::pair{"ppLine4", 3.44}, std::pair{"ppLine8", 112.71}, std::pair{"ppLine9", 224.63}})
@@ -195,7 +195,7 @@ void Relatorio::BuildPageFooter(report::Pipeline& main) {
   ppSystemVariable2->What = report::SystemVariable::Variable::PageDescription;
 }
 
-report::Element* Relatorio::FindElement(std::string_view name) {
+report::Element* TLayoutRelatorio::FindElement(std::string_view name) {
   return FindIn(ppRelatorio, name);
 }
 

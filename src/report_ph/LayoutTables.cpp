@@ -1,7 +1,7 @@
 // The document's tables: the measurement rows with their heading row, the
 // totals by status with the pH legend, and the disqualification reasons.
-#include "report_ph/Relatorio.h"
-#include "report_ph/RelatorioParts.h"
+#include "report_ph/Layout.h"
+#include "report_ph/LayoutParts.h"
 
 namespace r10::report_ph {
 
@@ -91,7 +91,7 @@ void AddMeasurementHeadings(Band& b) {
 
 }  // namespace layout
 
-void Relatorio::BuildMeasurements(report::Pipeline& items) {
+void TLayoutRelatorio::BuildMeasurements(report::Pipeline& items) {
   ppSubReport3 = &AddSubReport(*ppDetailBand1, "ppSubReport3", {0, 0, kPageWidthMm, 3.70}, items);
   ppSubReport3->KeepTogether = true;
   ppChildReport3 = &ppSubReport3->Report();
@@ -124,7 +124,7 @@ void Relatorio::BuildMeasurements(report::Pipeline& items) {
            {6, kPlain, Align::Centre, kFixed});
 }
 
-void Relatorio::BuildTotals(report::Pipeline& totals, report::Pipeline& legend) {
+void TLayoutRelatorio::BuildTotals(report::Pipeline& totals, report::Pipeline& legend) {
   ppSubReport1 =
       &AddSubReport(*ppGroupFooterBand1, "ppSubReport1", {0, 0, kPageWidthMm, 3.97}, totals);
   ppSubReport1->KeepTogether = true;
@@ -184,7 +184,7 @@ void Relatorio::BuildTotals(report::Pipeline& totals, report::Pipeline& legend) 
            {7, kPlain, Align::Right});
 }
 
-void Relatorio::BuildReasons(report::Pipeline& reasons) {
+void TLayoutRelatorio::BuildReasons(report::Pipeline& reasons) {
   ppSubReport5 =
       &AddSubReport(*ppSummaryBand1, "ppSubReport5", {0, 3.70, kPageWidthMm, 5.03}, reasons);
   ppSubReport5->KeepTogether = true;

@@ -1,4 +1,4 @@
-#include "report_ph/RelatorioParts.h"
+#include "report_ph/LayoutParts.h"
 
 #include "platform/Text.h"
 

@@ -1,0 +1,123 @@
+// The pH register end to end on a small generated plant: the data sets, the
+// document and the handlers together, as the parameter form runs them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/Error.h"
+#include "report_ph/RegistroPH.h"
+#include "session/Databases.h"
+#include "session/GlobalLibrary.h"
+#include "support/PlantFile.h"
+
+namespace r10::report_ph {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct Printed {
+  std::vector<std::string> Texts;  // every text of every page, in order
+  int Pages = 0;
+  int RedCells = 0;  // "Conforme Para" cells filled red
+};
+
+class RegistroPHTest : public ::testing::Test {
+ protected:
+  RegistroPHTest() {
+    platform::LibraryFormatSettings() = platform::FormatSettings{};
+    db::Connection& connection = module.DBXConnection;
+    connection.SetDriver(session::DriverForServerName(plant.Path()));
+    connection.SetDatabase(plant.Path());
+    connection.SetUserName(test::PlantFile::kUser);
+    connection.SetPassword(test::PlantFile::kPassword);
+    connection.SetParam("DEFAULT COMPANY", "1");
+    connection.Open();
+  }
+
+  Printed Execute(TRegistroPH& registro, const TParametrosRelatorio& parametros) {
+    registro.Prepara(parametros);
+    report::GenerateOptions options;
+    options.Now = platform::EncodeDateTime({2024, 10, 8, 9, 30, 0});
+    auto generator = registro.Gera(options);
+    Printed run;
+    report::Page page;
+    while (generator->NextPage(page)) {
+      ++run.Pages;
+      for (const report::DrawOp& op : page.Ops) {
+        if (const auto* text = std::get_if<report::TextOp>(&op)) run.Texts.push_back(text->Text);
+        if (const auto* rect = std::get_if<report::RectOp>(&op); rect && rect->Brush == 255) {
+          ++run.RedCells;
+        }
+      }
+    }
+    return run;
+  }
+
+  static TParametrosRelatorio Day() {
+    TParametrosRelatorio parametros;
+    parametros.Escolhas = {1, 45572, 2};
+    return parametros;
+  }
+
+  const test::PlantFile plant{40, 2};
+  session::TGlobal_Library module;
+};
+
+TEST_F(RegistroPHTest, AWholeDayWithoutFilters) {
+  TRegistroPH registro(module.DBXConnection);
+  registro.LeDataEmissao(1);
+  const Printed run = Execute(registro, Day());
+  EXPECT_GT(run.Pages, 1);
+  EXPECT_EQ(registro.MeiasCarcacas, 80u);
+  EXPECT_THAT(run.Texts, Contains("<Todas>"));
+  EXPECT_THAT(run.Texts, Contains("Emissão:"));
+  EXPECT_THAT(run.Texts, Contains("08/10/2024"));
+  // Every half carcass with anomalies gets its red cell, the others none.
+  EXPECT_GT(run.RedCells, 0);
+  EXPECT_LT(run.RedCells, 80);
+}
+
+TEST_F(RegistroPHTest, FiltersReachTheHeaderAndTheRows) {
+  TRegistroPH registro(module.DBXConnection);
+  TParametrosRelatorio parametros = Day();
+  parametros.Lotes = {"1"};
+  parametros.Camaras = {"101", ""};
+  const Printed run = Execute(registro, parametros);
+  EXPECT_EQ(registro.Filtros.listaLoteFiltro, "1");
+  EXPECT_THAT(run.Texts, Contains("101"));
+  EXPECT_THAT(run.Texts, Contains("<Todas>"));  // destinations
+  // Only chamber 1's openings remain.
+  EXPECT_EQ(registro.Dados.cds_Relatorio.RecordCount(), 1u);
+}
+
+TEST_F(RegistroPHTest, NoEmissionDateForACompanyThatDoesNotWantIt) {
+  TRegistroPH registro(module.DBXConnection);
+  registro.LeDataEmissao(2);
+  const Printed run = Execute(registro, Day());
+  EXPECT_THAT(run.Texts, Not(Contains("Emissão:")));
+}
+
+TEST_F(RegistroPHTest, AnEmptySelectionGivesOneBlankPage) {
+  TRegistroPH registro(module.DBXConnection);
+  TParametrosRelatorio parametros = Day();
+  parametros.Escolhas.DataAbate = 45500;
+  const Printed run = Execute(registro, parametros);
+  EXPECT_EQ(run.Pages, 1);
+  EXPECT_EQ(registro.MeiasCarcacas, 0u);
+}
+
+TEST_F(RegistroPHTest, ABadBatchLineStopsTheRunBeforeAnyReportQuery) {
+  TRegistroPH registro(module.DBXConnection);
+  TParametrosRelatorio parametros = Day();
+  parametros.Lotes = {"1", "dois"};
+  EXPECT_THAT(
+      [&] { registro.Prepara(parametros); },
+      ::testing::ThrowsMessage<Error>(::testing::StrEq("'dois' is not a valid integer value")));
+  EXPECT_FALSE(registro.Dados.cds_Relatorio.Active());
+}
+
+}  // namespace
+}  // namespace r10::report_ph
