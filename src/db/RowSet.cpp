@@ -222,6 +222,19 @@ Field* RowSet::FindField(std::string_view name) {
   return nullptr;
 }
 
+unsigned Field::ProviderFlags() const {
+  return owner_.defs_.at(index_).ProviderFlags;
+}
+void Field::SetProviderFlags(unsigned flags) {
+  owner_.defs_.at(index_).ProviderFlags = flags;
+}
+bool Field::Required() const {
+  return owner_.defs_.at(index_).Required;
+}
+void Field::SetRequired(bool required) {
+  owner_.defs_.at(index_).Required = required;
+}
+
 Field& RowSet::FieldByName(std::string_view name) {
   if (Field* field = FindField(name)) return *field;
   throw Error((name_.empty() ? std::string() : name_ + ": ") + "Field '" + std::string(name) +

@@ -17,6 +17,15 @@ namespace r10::db {
 
 class RowSet;
 
+// What a provider that writes changes back consults per field: written
+// back, part of the WHERE clause, part of the key, hidden.
+enum ProviderFlag : unsigned {
+  pfInUpdate = 1,
+  pfInWhere = 2,
+  pfInKey = 4,
+  pfHidden = 8,
+};
+
 struct FieldDef {
   std::string Name;
   FieldType Type = FieldType::Unknown;
@@ -24,6 +33,9 @@ struct FieldDef {
   int Size = 0;
   int Precision = 0;
   int Scale = 0;
+  // Set per open; a new open gives every field the defaults again.
+  unsigned ProviderFlags = pfInUpdate | pfInWhere;
+  bool Required = false;
 };
 
 // A column of the current row. Reading a null gives 0, empty text or a zero
@@ -47,6 +59,11 @@ class Field {
   // Numbers with the regional decimal separator, dates in the short date
   // format (with the time when it is not midnight), null as empty text.
   std::string DisplayText() const;
+
+  unsigned ProviderFlags() const;
+  void SetProviderFlags(unsigned flags);
+  bool Required() const;
+  void SetRequired(bool required);
 
   // Only while the owner is being edited; converted to the field's type.
   void SetValue(const Variant& value);
