@@ -11,6 +11,7 @@
 #include "forms/DataSetRows.h"
 #include "forms/GlobalForm7.h"
 #include "platform/Error.h"
+#include "platform/FormatSettings.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -49,6 +50,7 @@ TEST(DataSetFieldsTest, FlagOperationsChangeTheDataSetsFields) {
 }
 
 TEST(DataSetRowsTest, AGridReadsTheDataSetAndItsClicksMoveTheCursor) {
+  platform::LibraryFormatSettings() = platform::FormatSettings{};  // Brazilian separators
   db::Connection connection("DBXConnection");
   connection.SetDriver(std::make_shared<db::sqlite::SqliteDriver>());
   connection.SetDatabase(":memory:");
