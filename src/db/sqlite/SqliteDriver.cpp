@@ -1,6 +1,7 @@
 #include "db/sqlite/SqliteDriver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
@@ -355,6 +356,7 @@ void SqliteConnection::ForgetStatements() {
 
 void SqliteConnection::ExecuteNative(const std::string& sql) {
   ForgetStatements();
+  ++sessionChanges_;
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errmsg(db_);
@@ -418,11 +420,84 @@ std::string SqliteConnection::TranslatedText(std::string_view sql) {
   return Prepare(sql).Tr.Sql;
 }
 
+struct SqliteConnection::CachedResult {
+  std::string Key;
+  std::array<std::uint64_t, 3> Stamp{};
+  ResultSet Result;
+};
+
+namespace {
+
+constexpr std::size_t kCachedResults = 8;
+constexpr std::size_t kCachedRowsMax = 2000;
+
+// The statement and its parameter values; numbers by their exact bits.
+std::string ResultKey(std::string_view sql, const ParamValues& params) {
+  std::string key(sql);
+  for (const ParamValue& param : params) {
+    key += '\x1f';
+    key += platform::UpperCase(param.Name);
+    key += '\x1e';
+    key += std::to_string(param.Value.VarType());
+    key += '\x1e';
+    if (param.Value.IsNull() || param.Value.IsEmpty()) continue;
+    if (param.Value.IsNumeric() || param.Value.VarType() == varDate) {
+      const double number = param.Value.AsFloat();
+      key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    } else {
+      key += param.Value.AsString();
+    }
+  }
+  return key;
+}
+
+// A statement whose answer depends on the moment it runs.
+bool ReadsTheClock(std::string_view sql) {
+  return platform::UpperCase(sql).find("SYSDATE") != std::string::npos;
+}
+
+}  // namespace
+
+std::array<std::uint64_t, 3> SqliteConnection::DataStamp() const {
+  // The pragma, unlike the file control, starts a read and so sees other
+  // connections' commits.
+  std::uint64_t version = 0;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA main.data_version", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    version = static_cast<std::uint64_t>(sqlite3_column_int64(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  return {static_cast<std::uint64_t>(sqlite3_total_changes64(db_)), version, sessionChanges_};
+}
+
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params) {
   Prepared& prepared = Prepare(sql);
   if (prepared.Tr.Kind != StatementKind::Select) {
     throw Error("ORA-24374: the statement returns no rows to open");
   }
+  const bool cacheable = !ReadsTheClock(sql);
+  std::string key;
+  std::array<std::uint64_t, 3> stamp{};
+  if (cacheable) {
+    key = ResultKey(sql, params);
+    stamp = DataStamp();
+    for (const CachedResult& cached : results_) {
+      if (cached.Stamp == stamp && cached.Key == key) {
+        ++resultHits_;
+        return cached.Result;
+      }
+    }
+  }
+  ResultSet result = Run(prepared, params);
+  if (cacheable && result.Rows.size() <= kCachedRowsMax) {
+    if (results_.size() >= kCachedResults) results_.erase(results_.begin());
+    results_.push_back({std::move(key), stamp, result});
+  }
+  return result;
+}
+
+ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params) {
   sqlite3_stmt* statement = prepared.Statement;
   StatementRun run(statement);
   BindStatement(statement, prepared.Tr.ParamNames, params);
@@ -532,6 +607,8 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
 }
 
 std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& params) {
+  // Procedures and role changes may change what later statements answer.
+  ++sessionChanges_;
   Prepared& prepared = Prepare(sql);
   switch (prepared.Tr.Kind) {
     case StatementKind::Block:

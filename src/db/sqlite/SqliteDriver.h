@@ -5,6 +5,8 @@
 // connection keeps its own session state.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,13 +81,20 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // The SQLite text an Oracle statement becomes, for diagnostics and tests.
   std::string TranslatedText(std::string_view sql);
   std::size_t CachedStatementCount() const { return cache_.size(); }
+  // How many opens were answered from the result cache (for tests).
+  std::size_t ResultCacheHits() const { return resultHits_; }
   // Drops every prepared statement and what is known of the tables.
   void ForgetStatements();
 
  private:
   struct Prepared;
+  struct CachedResult;
 
   Prepared& Prepare(std::string_view sql);
+  ResultSet Run(Prepared& prepared, const ParamValues& params);
+  // What the database looked like: a change on this connection, another
+  // connection's commit, or a call that may change the session all move it.
+  std::array<std::uint64_t, 3> DataStamp() const;
   void Bind(Prepared& prepared, const ParamValues& params);
   void RunBlock(Prepared& prepared, const ParamValues& params);
 
@@ -98,6 +107,12 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::map<std::string, std::unique_ptr<Prepared>, std::less<>> cache_;
   std::map<std::string, std::vector<CatalogColumn>> tables_;
   std::vector<std::unique_ptr<FunctionBinding>> bindings_;
+  // Recent small results by statement and parameter values: a band that
+  // re-opens the same query on every page gets them back while nothing
+  // has changed.
+  std::vector<CachedResult> results_;
+  std::uint64_t sessionChanges_ = 0;
+  std::size_t resultHits_ = 0;
 };
 
 }  // namespace r10::db::sqlite
