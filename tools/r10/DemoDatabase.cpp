@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
+#include "Arguments.h"
 #include "plantdb/Generator.h"
 #include "platform/ConfigFile.h"
 #include "platform/DateTime.h"
@@ -35,31 +36,6 @@ std::string DemoPassword(const std::string& folder) {
               kDemoPasswordVariable + ".");
 }
 
-int PositiveNumber(const std::string& option, const std::string& text) {
-  std::size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || value < 1) {
-    throw Error("O valor de " + option + " deve ser um número inteiro positivo: '" + text + "'.");
-  }
-  return value;
-}
-
-platform::TDateTime ParseDate(const std::string& text) {
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3) {
-    throw Error("Data inválida: '" + text + "' (use dd/mm/aaaa).");
-  }
-  return platform::EncodeDateTime({year, month, day});
-}
-
 void Usage() {
   std::cerr << "usage: r10 demo-db OUT.db [--date dd/mm/yyyy] [--carcasses N] [--chambers N]\n"
                "                          [--batches N] [--seed N]\n";
@@ -82,7 +58,7 @@ int RunDemoDatabase(const std::vector<std::string>& arguments) {
     }
     const std::string& value = arguments[i + 1];
     if (option == "--date") {
-      options.SlaughterDate = ParseDate(value);
+      options.SlaughterDate = SlaughterDate(value);
     } else if (option == "--carcasses") {
       options.Carcasses = PositiveNumber(option, value);
     } else if (option == "--chambers") {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "Arguments.h"
 #include "library/LibraryRuntime.h"
 #include "platform/ConfigFile.h"
 #include "platform/DateTime.h"
@@ -49,35 +50,6 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-double ParseNumber(const std::string& option, const std::string& text) {
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (text.empty() || used != text.size()) {
-    throw Error("O valor de " + option + " deve ser um número: '" + text + "'.");
-  }
-  return value;
-}
-
-platform::TDateTime ParseDate(const std::string& text) {
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3) {
-    throw Error("Data do abate inválida: '" + text + "' (use dd/mm/aaaa).");
-  }
-  try {
-    return platform::EncodeDateTime({year, month, day});
-  } catch (const Error&) {
-    throw Error("Data do abate inválida: '" + text + "' (use dd/mm/aaaa).");
-  }
 }
 
 // The list as memo lines: one per comma-separated entry.
@@ -164,9 +136,9 @@ int RunReport(const std::vector<std::string>& arguments) {
     return 2;
   }
   report_ph::TParametrosRelatorio parametros;
-  parametros.Escolhas.IdLinhaProducao = ParseNumber("--line", options.Line);
-  parametros.Escolhas.DataAbate = ParseDate(options.Date);
-  const double situation = ParseNumber("--situation", options.Situation);
+  parametros.Escolhas.IdLinhaProducao = Number("--line", options.Line);
+  parametros.Escolhas.DataAbate = SlaughterDate(options.Date);
+  const double situation = Number("--situation", options.Situation);
   if (situation != 0 && situation != 1 && situation != 2) {
     throw Error("A situação deve ser 0 (Conforme), 1 (Não Conforme) ou 2 (Todas).");
   }
