@@ -163,7 +163,7 @@ void Login(SqliteConnection& connection, const std::string& user, const std::str
                    platform::UpperCase(user));
   } catch (const Error&) {
     // Not a plant database at all.
-    throw Error("ORA-12154: TNS:could not resolve the connect identifier specified");
+    throw Error("ORA-12154: TNS:could not resolve the connect identifier");
   }
   if (!stored || !VerifyPassword(password, *stored)) {
     throw Error("ORA-01017: invalid username/password; logon denied");

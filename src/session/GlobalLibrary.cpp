@@ -17,14 +17,17 @@ namespace r10::session {
 namespace {
 
 // The role's password goes into the statement's text (a role cannot take a
-// bound value), so it may hold nothing that could change the statement.
+// bound value), so it may hold nothing that could change the statement; an
+// unquoted password, like any name, starts with a letter.
 void CheckRolePassword(const std::string& password) {
-  const bool plain = !password.empty() && std::all_of(password.begin(), password.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  });
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const bool plain = !password.empty() && letter(password.front()) &&
+                     std::all_of(password.begin(), password.end(),
+                                 [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
   if (!plain) {
     throw Error(std::string("A senha configurada para o papel KARVO_USER (") +
-                kRolePasswordSetting + ") deve ter apenas letras e dígitos.");
+                kRolePasswordSetting +
+                ") deve começar por uma letra e ter apenas letras e dígitos.");
   }
 }
 

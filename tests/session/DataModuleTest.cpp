@@ -60,6 +60,7 @@ TEST(DataModuleTest, AFailingRoleStopsTheSetUpAndLeavesNoSession) {
       {"WRONGPASSWORD123", "ORA-01979"},
       {"", "apenas letras e dígitos"},
       {"ABC; DROP", "apenas letras e dígitos"},
+      {"7ABCDEF", "começar por uma letra"},
   };
   for (const auto& c : cases) {
     SessionFixture session;

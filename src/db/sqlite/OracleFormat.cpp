@@ -448,7 +448,7 @@ platform::TDateTime ParseDate(std::string_view text, std::string_view format) {
   try {
     return platform::EncodeDateTime(p);
   } catch (const Error&) {
-    throw Error("ORA-01839: date not valid for month specified");
+    throw Error("ORA-01839: date not valid for the month");
   }
 }
 

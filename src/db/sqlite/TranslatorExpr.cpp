@@ -210,7 +210,7 @@ std::string Translator::EmitFunction(const Expr& e, const Scope* scope) {
   if (e.Over && name != "COUNT" && name != "SUM" && name != "AVG" && name != "MIN" &&
       name != "MAX" && name != "ROW_NUMBER" && name != "RANK" && name != "DENSE_RANK" &&
       name != "LAG" && name != "LEAD" && name != "FIRST_VALUE" && name != "LAST_VALUE") {
-    Fail("ORA-30484: missing window specification for this function", e.FirstToken);
+    Fail("ORA-30484: missing window clause for this function", e.FirstToken);
   }
   if (name == "DECODE") {
     if (e.Args.size() < 3) Fail("ORA-00938: not enough arguments for function", e.FirstToken);
