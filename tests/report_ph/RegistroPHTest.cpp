@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "report/Golden.h"
+#include "report/TextDump.h"
 #include "report_ph/RegistroPH.h"
 #include "session/Databases.h"
 #include "session/GlobalLibrary.h"
@@ -22,6 +24,7 @@ struct Printed {
   std::vector<std::string> Texts;  // every text of every page, in order
   int Pages = 0;
   int RedCells = 0;  // "Conforme Para" cells filled red
+  std::vector<report::Page> All;
 };
 
 class RegistroPHTest : public ::testing::Test {
@@ -46,6 +49,7 @@ class RegistroPHTest : public ::testing::Test {
     report::Page page;
     while (generator->NextPage(page)) {
       ++run.Pages;
+      run.All.push_back(page);
       for (const report::DrawOp& op : page.Ops) {
         if (const auto* text = std::get_if<report::TextOp>(&op)) run.Texts.push_back(text->Text);
         if (const auto* rect = std::get_if<report::RectOp>(&op); rect && rect->Brush == 255) {
@@ -78,6 +82,18 @@ TEST_F(RegistroPHTest, AWholeDayWithoutFilters) {
   // Every half carcass with anomalies gets its red cell, the others none.
   EXPECT_GT(run.RedCells, 0);
   EXPECT_LT(run.RedCells, 80);
+}
+
+// The demo plant's generator at a small size, laid out page by page: the
+// header with its filters, each chamber block, the measurement rows, the
+// totals by status, the pH legend, the reasons table and the footer.
+TEST_F(RegistroPHTest, AGeneratedDayMatchesItsGoldenDump) {
+  TRegistroPH registro(module.DBXConnection);
+  registro.LeDataEmissao(1);
+  Printed run = Execute(registro, Day());
+  for (report::Page& page : run.All)
+    report::ResolvePageCount(page, run.Pages);
+  report::testing::ExpectMatchesGolden("registro_generated_day", report::DumpPages(run.All));
 }
 
 TEST_F(RegistroPHTest, FiltersReachTheHeaderAndTheRows) {
