@@ -8,10 +8,9 @@
 
 namespace r10::report {
 
-// Decodes an uncompressed bitmap: a BITMAPFILEHEADER followed by a
-// BITMAPINFOHEADER (or a later, larger header) with 1, 4, 8 bits per pixel
-// and a palette, or 24 or 32 bits; rows bottom-up or top-down. Throws
-// r10::Error for anything else or for truncated data.
+// Decodes a bitmap file the way platform::DecodeBmp does (palettes, 16 to
+// 32 bits, bit fields, RLE; rows bottom-up or top-down). Throws r10::Error
+// for anything it cannot read, truncated data included.
 Picture DecodeBmp(std::string_view bytes);
 
 }  // namespace r10::report
