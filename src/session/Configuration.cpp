@@ -6,16 +6,19 @@
 
 namespace r10::session {
 
-std::string RolePassword(const std::string& libraryFolder) {
-  if (auto value = platform::EnvironmentValue(kRolePasswordVariable); value && !value->empty()) {
-    return *value;
-  }
+std::string ConfiguredSecret(const std::string& libraryFolder, const char* setting,
+                             const char* variable, const std::string& what) {
+  if (auto value = platform::EnvironmentValue(variable); value && !value->empty()) return *value;
   const std::string file = libraryFolder + kConfigurationFileName;
   const auto config = platform::ConfigFile::Load(platform::PathFromUtf8(file));
-  if (auto value = config.Value(kRolePasswordSetting); value && !value->empty()) return *value;
-  throw Error(std::string("A senha do papel KARVO_USER não está configurada: defina ") +
-              kRolePasswordSetting + " em " + file + " ou a variável de ambiente " +
-              kRolePasswordVariable + ".");
+  if (auto value = config.Value(setting); value && !value->empty()) return *value;
+  throw Error(what + " não está configurada: defina " + setting + " em " + file +
+              " ou a variável de ambiente " + variable + ".");
+}
+
+std::string RolePassword(const std::string& libraryFolder) {
+  return ConfiguredSecret(libraryFolder, kRolePasswordSetting, kRolePasswordVariable,
+                          "A senha do papel KARVO_USER");
 }
 
 }  // namespace r10::session

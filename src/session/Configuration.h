@@ -13,9 +13,13 @@ inline constexpr const char* kConfigurationFileName = "r10.conf";
 inline constexpr const char* kRolePasswordSetting = "KARVO_USER_ROLE_PASSWORD";
 inline constexpr const char* kRolePasswordVariable = "R10_KARVO_USER_ROLE_PASSWORD";
 
-// The role password from the environment, else from "r10.conf" in
-// `libraryFolder` (ending with a separator). A missing or empty password is
-// an error that says where to set it.
+// A secret from the environment variable `variable`, else from the setting
+// `setting` of "r10.conf" in `libraryFolder` (ending with a separator). A
+// missing or empty one is an error that names `what` and where to set it.
+std::string ConfiguredSecret(const std::string& libraryFolder, const char* setting,
+                             const char* variable, const std::string& what);
+
+// The role password, as ConfiguredSecret finds it.
 std::string RolePassword(const std::string& libraryFolder);
 
 }  // namespace r10::session

@@ -5,11 +5,9 @@
 #include <filesystem>
 #include <iostream>
 #include <sqlite3.h>
-#include <stdexcept>
 
 #include "Arguments.h"
 #include "plantdb/Generator.h"
-#include "platform/ConfigFile.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
@@ -24,16 +22,8 @@ constexpr const char* kDemoPasswordSetting = "DEMO_USER_PASSWORD";
 constexpr const char* kDemoPasswordVariable = "R10_DEMO_USER_PASSWORD";
 
 std::string DemoPassword(const std::string& folder) {
-  if (auto value = platform::EnvironmentValue(kDemoPasswordVariable); value && !value->empty()) {
-    return *value;
-  }
-  const std::string file = folder + session::kConfigurationFileName;
-  const auto config = platform::ConfigFile::Load(platform::PathFromUtf8(file));
-  if (auto value = config.Value(kDemoPasswordSetting); value && !value->empty()) return *value;
-  throw Error(std::string("A senha dos usuários da planta de demonstração não está configurada: "
-                          "defina ") +
-              kDemoPasswordSetting + " em " + file + " ou a variável de ambiente " +
-              kDemoPasswordVariable + ".");
+  return session::ConfiguredSecret(folder, kDemoPasswordSetting, kDemoPasswordVariable,
+                                   "A senha dos usuários da planta de demonstração");
 }
 
 void Usage() {
