@@ -1,0 +1,17 @@
+// The pictures of the speed buttons, drawn here rather than loaded: a page
+// under a magnifier for "B_Visualiza", a printer for "B_Imprime", an open
+// door for "B_Sair", and a plain page for any other name. Disabled, they are
+// drawn in greys.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace r10::ui::win32 {
+
+inline constexpr int kGlyphSize = 16;
+
+void DrawGlyph(HDC dc, const std::string& name, int left, int top, bool enabled);
+
+}  // namespace r10::ui::win32

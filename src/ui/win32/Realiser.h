@@ -1,0 +1,166 @@
+// Internals of the Win32 backend: one `Native` per realised component, the
+// window procedure shared by every window we make or subclass, layout,
+// focus and the copying of the core's state onto the windows.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/Component.h"
+
+namespace r10::ui {
+class Application;
+class Form;
+}  // namespace r10::ui
+
+namespace r10::ui::win32 {
+
+enum class Kind {
+  Form,
+  Panel,
+  ToolBar,
+  SpeedButton,
+  ToolButton,
+  Bevel,
+  Label,
+  Edit,
+  Memo,
+  NumEdit,
+  DateEdit,
+  ComboBox,
+  LookupComboBox,
+  CheckBox,
+  RadioButton,
+  RadioGroup,
+  RadioItem,  // one button of a radio group; its component is the group
+  Grid,
+  Container,  // a windowed control of a kind we do not know: a plain panel
+  Graphic,    // a graphic control of a kind we do not know: nothing drawn
+};
+
+class Realiser;
+
+// Posted to the backend's message-only window.
+inline constexpr UINT kRunPosted = WM_APP + 1;
+inline constexpr UINT kRealisePending = WM_APP + 2;
+
+struct Native {
+  Realiser* Owner = nullptr;
+  Component* Comp = nullptr;
+  Kind Type = Kind::Graphic;
+  HWND Window = nullptr;
+  int Index = -1;  // a radio item's index in its group
+  HFONT Font = nullptr;
+  HBRUSH Brush = nullptr;
+  RECT Place{};  // in the parent's client area, after alignment
+  bool Dead = false;
+  bool Hot = false, Pressed = false;           // speed buttons
+  bool Dropped = false;                        // combo boxes whose list is open
+  std::vector<std::unique_ptr<Native>> Items;  // a radio group's buttons
+
+  Native() = default;
+  ~Native();
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+};
+
+// The forms' shared state and the window procedure.
+class Realiser {
+ public:
+  Realiser();
+  ~Realiser();
+
+  Native* Find(const Component& component) const;
+  HWND FocusWindow(const WinControl& control) const;
+
+  void Show(Form& form);
+  void Hide(Form& form);
+  void Destroy(Form& form);
+  void Changed(Component& component, Property what);
+  void FocusChanged(Form& form, WinControl* control);
+  void RunModal(Form& form);
+  void Pump();
+
+  // Called by the window procedure.
+  bool Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT& result);
+
+ private:
+  // Realising.
+  Native& Realise(Form& form);
+  void RealiseChildren(WinControl& parent, HWND parentWindow);
+  Native* RealiseControl(Control& control, HWND parentWindow);
+  HWND Create(Native& native, DWORD exStyle, const wchar_t* windowClass, DWORD style, HWND parent);
+  void Subclass(Native& native);
+  void Unrealise(Native& native);
+  void Recreate(Native& native);
+  void RealisePending();
+
+  // Copying the core's state.
+  void SyncAll(Native& native);
+  void SyncText(Native& native);
+  void SyncSelection(Native& native);
+  void SyncItems(Native& native);
+  void SyncIndex(Native& native);
+  void SyncValue(Native& native);
+  void SyncAppearance(Native& native);
+  void SyncHint(Native& native);
+  void Layout(Form& form);
+  void LayoutChildren(WinControl& parent, RECT area);
+  void PlaceForm(Form& form, Native& native);
+  void FocusNative(Form& form);
+
+  // Native input into the core.
+  void UserAction(Component& component, const std::function<void()>& action);
+  void SchedulePosted();
+  bool KeyDown(Native& native, WPARAM key, LPARAM flags, bool system);
+  void Char(Native& native, WPARAM key);
+  void NativeFocus(Native& native);
+  bool Command(Native& child, WORD code);
+  bool Notify(Native& child, NMHDR& header, LRESULT& result);
+  bool ColorMessage(Native& child, HDC dc, LRESULT& result);
+  void ContextMenu(Native& native, LPARAM at);
+  void GridClick(Native& native, LPARAM at, bool twice);
+  LRESULT GridCustomDraw(Native& native, NMLVCUSTOMDRAW& draw);
+  void SpeedButtonMouse(Native& native, UINT message, LPARAM at);
+
+  // Painting (Painting.cpp).
+  void Paint(Native& native, HDC dc);
+  void PaintNumEdit(Native& native, HDC dc);
+  void DrawOwnerItem(Native& native, DRAWITEMSTRUCT& item);
+
+  HBRUSH BrushOf(Native& native);
+  Application* App() const { return app_; }
+
+  std::unordered_map<const Component*, std::unique_ptr<Native>> natives_;
+  std::unordered_map<HWND, Native*> byWindow_;
+  std::unordered_map<const Form*, HWND> tooltips_;
+  std::unordered_map<const Form*, HWND> reactivate_;
+  std::vector<std::unique_ptr<Native>> graveyard_;
+  std::vector<Component*> pending_;
+  Application* app_ = nullptr;
+  HWND messages_ = nullptr;  // our message-only window: posted work, late realising
+  Native* creating_ = nullptr;
+  int mirroring_ = 0;  // > 0 while the core's state is copied onto windows
+  int depth_ = 0;      // nesting of our window procedure
+  bool swallowChar_ = false;
+  bool postedScheduled_ = false;
+  UINT nextId_ = 100;
+};
+
+// Text between UTF-8 (the core) and UTF-16 (Windows).
+std::wstring Wide(const std::string& text);
+std::string Narrow(const wchar_t* text, int length);
+// The UTF-16 index of character `index` of the UTF-8 text, and back.
+int Utf16Index(const std::string& text, int index);
+int CharIndex(const std::string& text, int utf16Index);
+COLORREF ColorOf(Color color);
+HFONT MakeFont(const Font& font);
+
+}  // namespace r10::ui::win32
