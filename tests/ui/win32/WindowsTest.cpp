@@ -1,0 +1,200 @@
+// The windows a form gets: who owns them, what they are, where they go, and
+// that nothing of them is left once the form is destroyed.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "Win32Fixture.h"
+#include "platform/ApplicationWindow.h"
+#include "ui/Controls.h"
+#include "ui/Edit.h"
+#include "ui/win32/DemoForms.h"
+
+namespace r10::ui::testing {
+namespace {
+
+// GDI objects the process holds. Windows counts them; Wine answers 0 there,
+// and keeps them in the shared handle table its PEB points to.
+int LiveGdiObjects() {
+  const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (counted != 0) return static_cast<int>(counted);
+  struct Entry {
+    std::uint64_t Object;
+    std::uint32_t Owner;
+    std::uint16_t Unique;
+    std::uint8_t Type;
+    std::uint8_t Flags;
+    std::uint64_t User;
+  };
+  static_assert(sizeof(Entry) == 24);
+  // The 32-bit process environment block sits at FS:[0x30].
+  const unsigned char* peb = nullptr;
+  __asm__("movl %%fs:0x30, %0" : "=r"(peb));
+  const auto* table = *reinterpret_cast<const Entry* const*>(peb + 0x94);
+  if (table == nullptr) return -1;
+  int live = 0;
+  for (int i = 0; i < 0x10000; ++i)
+    live += table[i].Type != 0 ? 1 : 0;
+  return live;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+  reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+class WindowsTest : public Win32Fixture {
+ protected:
+  Form& form = win32::MakeEveryControlForm(app);
+
+  Control& Named(const char* name) {
+    auto* control = dynamic_cast<Control*>(form.FindComponent(name));
+    EXPECT_NE(control, nullptr) << name;
+    return *control;
+  }
+};
+
+TEST_F(WindowsTest, WindowsAreMadeOnFirstShowOwnedByTheLibrarysWindow) {
+  EXPECT_EQ(Window(form), nullptr) << "no window before the form is shown";
+  form.Show();
+  HWND window = Window(form);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(GetWindow(window, GW_OWNER), platform::EnsureApplicationWindow());
+  EXPECT_EQ(NativeText(window), "Todos os controles");
+  form.Hide();
+  EXPECT_FALSE(IsWindowVisible(window));
+  form.Show();
+  EXPECT_EQ(Window(form), window) << "the same windows are shown again";
+}
+
+TEST_F(WindowsTest, EveryControlIsAChildWindowOfItsKind) {
+  form.Show();
+  struct Case {
+    const char* name;
+    const wchar_t* windowClass;
+    LONG style;  // bits that must be set
+  };
+  const Case cases[] = {
+      {"Edit_Nome", L"Edit", ES_AUTOHSCROLL},
+      {"Edit_PH", L"Edit", ES_RIGHT},
+      {"Memo_Obs", L"Edit", ES_MULTILINE | WS_VSCROLL},
+      {"Edit_Data", L"SysDateTimePick32", DTS_SHOWNONE},
+      {"Combo_Turno", L"ComboBox", CBS_DROPDOWNLIST},
+      {"Combo_Cor", L"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED},
+      {"Lookup_Unidade", L"ComboBox", CBS_DROPDOWNLIST},
+      {"Check_Resumo", L"Button", BS_CHECKBOX},
+      {"Radio_Retrato", L"Button", BS_RADIOBUTTON},
+      {"Radio_Ordem", L"Button", BS_GROUPBOX},
+      {"Grid_Lotes", L"SysListView32", LVS_REPORT | LVS_OWNERDATA},
+      {"Label_Nota", L"Static", 0},
+      {"Panel_Campos", L"R10Panel", 0},
+      {"B_Visualiza", L"R10Graphic", 0},
+      {"Bevel_Moldura", L"R10Graphic", 0},
+  };
+  for (const auto& c : cases) {
+    HWND window = Window(Named(c.name));
+    ASSERT_NE(window, nullptr) << c.name;
+    EXPECT_TRUE(IsChild(Window(form), window)) << c.name;
+    EXPECT_EQ(ClassOf(window), c.windowClass) << c.name;
+    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & c.style, c.style) << c.name;
+  }
+  // The core's state is on the windows.
+  EXPECT_EQ(NativeText(Window(Named("Edit_Nome"))), "Frigorífico");
+  EXPECT_EQ(NativeText(Window(Named("Edit_PH"))), "5,80");
+  EXPECT_EQ(SendMessageW(Window(Named("Combo_Turno")), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(Window(Named("Combo_Cor")), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(Window(Named("Check_Resumo")), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(Window(Named("Grid_Lotes")), LVM_GETITEMCOUNT, 0, 0), 4);
+  HWND header =
+      reinterpret_cast<HWND>(SendMessageW(Window(Named("Grid_Lotes")), LVM_GETHEADER, 0, 0));
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 4);
+  SYSTEMTIME date{};
+  EXPECT_EQ(SendMessageW(Window(Named("Edit_Data")), DTM_GETSYSTEMTIME, 0,
+                         reinterpret_cast<LPARAM>(&date)),
+            GDT_VALID);
+  EXPECT_EQ(date.wYear, 2026);
+  EXPECT_EQ(date.wMonth, 12);
+  EXPECT_EQ(date.wDay, 15);
+}
+
+TEST_F(WindowsTest, ControlsUseTheFormsFontAndAlignedPanelsSpanTheForm) {
+  form.Show();
+  auto* font = reinterpret_cast<HFONT>(SendMessageW(Window(Named("Edit_Nome")), WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW description{};
+  GetObjectW(font, sizeof description, &description);
+  EXPECT_EQ(description.lfHeight, -11) << "8 points at 96 dots per inch";
+  RECT client{};
+  GetClientRect(Window(form), &client);
+  EXPECT_EQ(client.right, 620);
+  EXPECT_EQ(client.bottom, 430);
+  RECT strip{};
+  GetWindowRect(Window(Named("Panel_ToolBar")), &strip);
+  EXPECT_EQ(strip.right - strip.left, 620) << "a panel aligned to the top spans the client area";
+  EXPECT_EQ(strip.bottom - strip.top, 37);
+}
+
+TEST_F(WindowsTest, PlacementFollowsPositionAndWindowState) {
+  form.Show();
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  RECT place{};
+  GetWindowRect(Window(form), &place);
+  EXPECT_NEAR((place.left + place.right) / 2, (area.left + area.right) / 2, 1);
+  EXPECT_NEAR((place.top + place.bottom) / 2, (area.top + area.bottom) / 2, 1);
+  form.Hide();
+  form.SetWindowState(WindowState::Maximized);
+  form.Show();
+  EXPECT_TRUE(IsZoomed(Window(form)));
+  RECT client{};
+  GetClientRect(Window(form), &client);
+  RECT grid{};
+  GetClientRect(Window(Named("Panel_ToolBar")), &grid);
+  EXPECT_EQ(grid.right, client.right) << "aligned panels follow the maximised window";
+}
+
+TEST_F(WindowsTest, DestroyingTheFormLeavesNoWindow) {
+  form.Show();
+  std::vector<HWND> windows{Window(form)};
+  EnumChildWindows(Window(form), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  ASSERT_GT(windows.size(), 30u);
+  app.FreeForm(form);
+  for (HWND window : windows)
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WindowsTest, ShowingAndDestroyingFormsLeaksNoGdiObject) {
+  const int before = LiveGdiObjects();
+  HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
+  ASSERT_EQ(LiveGdiObjects(), before + 1) << "the count must see our own objects";
+  DeleteObject(probe);
+  // The first showing loads what the system keeps for the process.
+  form.Show();
+  RedrawWindow(Window(form), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  app.FreeForm(form);
+  Pump();
+  const int settled = LiveGdiObjects();
+  for (int round = 0; round < 3; ++round) {
+    Form& again = win32::MakeEveryControlForm(app);
+    again.Show();
+    RedrawWindow(Window(again), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Edit& name = *dynamic_cast<Edit*>(again.FindComponent("Edit_Nome"));
+    name.SetFont(Font{"Arial", -13, clRed, true, false});
+    name.SetColor(clSilver);
+    app.FreeForm(again);
+    Pump();
+  }
+  EXPECT_EQ(LiveGdiObjects(), settled);
+}
+
+}  // namespace
+}  // namespace r10::ui::testing
