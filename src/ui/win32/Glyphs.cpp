@@ -7,8 +7,8 @@ namespace {
 // colour to a grey of the same lightness.
 class Pencil {
  public:
-  Pencil(HDC dc, int left, int top, bool enabled)
-      : dc_(dc), left_(left), top_(top), enabled_(enabled) {}
+  Pencil(HDC dc, int left, int top, int size, bool enabled)
+      : dc_(dc), left_(left), top_(top), size_(size), enabled_(enabled) {}
 
   COLORREF Tone(COLORREF colour) const {
     if (enabled_) return colour;
@@ -23,7 +23,7 @@ class Pencil {
     HPEN pen = CreatePen(PS_SOLID, 1, Tone(edge));
     HGDIOBJ oldBrush = SelectObject(dc_, brush);
     HGDIOBJ oldPen = SelectObject(dc_, pen);
-    Rectangle(dc_, left_ + x1, top_ + y1, left_ + x2, top_ + y2);
+    Rectangle(dc_, X(x1), Y(y1), X(x2), Y(y2));
     SelectObject(dc_, oldBrush);
     SelectObject(dc_, oldPen);
     DeleteObject(brush);
@@ -35,7 +35,7 @@ class Pencil {
     HPEN pen = CreatePen(PS_SOLID, 1, Tone(edge));
     HGDIOBJ oldBrush = SelectObject(dc_, brush);
     HGDIOBJ oldPen = SelectObject(dc_, pen);
-    Ellipse(dc_, left_ + x1, top_ + y1, left_ + x2, top_ + y2);
+    Ellipse(dc_, X(x1), Y(y1), X(x2), Y(y2));
     SelectObject(dc_, oldBrush);
     SelectObject(dc_, oldPen);
     DeleteObject(brush);
@@ -45,17 +45,20 @@ class Pencil {
   void Stroke(int x1, int y1, int x2, int y2, COLORREF colour, int width = 1) {
     HPEN pen = CreatePen(PS_SOLID, width, Tone(colour));
     HGDIOBJ oldPen = SelectObject(dc_, pen);
-    MoveToEx(dc_, left_ + x1, top_ + y1, nullptr);
-    LineTo(dc_, left_ + x2, top_ + y2);
+    MoveToEx(dc_, X(x1), Y(y1), nullptr);
+    LineTo(dc_, X(x2), Y(y2));
     SelectObject(dc_, oldPen);
     DeleteObject(pen);
   }
 
-  void Dot(int x, int y, COLORREF colour) { SetPixel(dc_, left_ + x, top_ + y, Tone(colour)); }
+  void Dot(int x, int y, COLORREF colour) { SetPixel(dc_, X(x), Y(y), Tone(colour)); }
 
  private:
+  int X(int x) const { return left_ + x * size_ / kGlyphSize; }
+  int Y(int y) const { return top_ + y * size_ / kGlyphSize; }
+
   HDC dc_;
-  int left_, top_;
+  int left_, top_, size_;
   bool enabled_;
 };
 
@@ -98,8 +101,8 @@ void Door(Pencil& p) {
 
 }  // namespace
 
-void DrawGlyph(HDC dc, const std::string& name, int left, int top, bool enabled) {
-  Pencil pencil(dc, left, top, enabled);
+void DrawGlyph(HDC dc, const std::string& name, int left, int top, int size, bool enabled) {
+  Pencil pencil(dc, left, top, size, enabled);
   if (name == "B_Visualiza") {
     Preview(pencil);
   } else if (name == "B_Imprime") {

@@ -1,7 +1,8 @@
 // The pictures of the speed buttons, drawn here rather than loaded: a page
 // under a magnifier for "B_Visualiza", a printer for "B_Imprime", an open
 // door for "B_Sair", and a plain page for any other name. Disabled, they are
-// drawn in greys.
+// drawn in greys. They are designed on a 16-pixel grid and drawn at `size`
+// pixels, so a short button still shows its caption under the picture.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,6 @@ namespace r10::ui::win32 {
 
 inline constexpr int kGlyphSize = 16;
 
-void DrawGlyph(HDC dc, const std::string& name, int left, int top, bool enabled);
+void DrawGlyph(HDC dc, const std::string& name, int left, int top, int size, bool enabled);
 
 }  // namespace r10::ui::win32

@@ -191,13 +191,14 @@ bool Realiser::Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT&
       if (native.Type == Kind::Form || native.Type == Kind::Panel || native.Type == Kind::ToolBar ||
           native.Type == Kind::Container || native.Type == Kind::SpeedButton ||
           native.Type == Kind::ToolButton || native.Type == Kind::Bevel ||
-          native.Type == Kind::Graphic) {
+          native.Type == Kind::Graphic || native.Type == Kind::RadioGroup) {
         RECT area{};
         GetClientRect(window, &area);
         Native* back = &native;
         auto* panel = dynamic_cast<Panel*>(native.Comp);
         const bool own = native.Type == Kind::Form || native.Type == Kind::ToolBar ||
-                         native.Type == Kind::Container || (panel != nullptr && panel->Opaque());
+                         native.Type == Kind::Container || native.Type == Kind::RadioGroup ||
+                         (panel != nullptr && panel->Opaque());
         if (!own) {
           auto* control = static_cast<Control*>(native.Comp);
           if (control->Parent() != nullptr) {

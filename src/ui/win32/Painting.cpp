@@ -129,19 +129,23 @@ void PaintButton(HDC dc, const Control& button, const Native& native, RECT area)
   const int height = area.bottom - area.top;
   RECT label = area;
   if (glyph && (layout == GlyphLayout::Top || layout == GlyphLayout::Bottom)) {
-    const int total = kGlyphSize + (caption.empty() ? 0 : 1 + text.cy);
+    // The caption keeps its room; the picture shrinks when the button is short.
+    const int room = height - (caption.empty() ? 0 : text.cy) - 1;
+    const int size = std::clamp(room, kGlyphSize / 2, kGlyphSize);
+    const int total = size + (caption.empty() ? 0 : 1 + text.cy);
     const int top = std::max(1, (height - total) / 2) + shift;
     const int glyphTop = layout == GlyphLayout::Top ? top : top + text.cy + 1;
-    DrawGlyph(dc, speed->GetGlyph().Resource, (width - kGlyphSize) / 2 + shift, glyphTop, enabled);
-    label.top = layout == GlyphLayout::Top ? top + kGlyphSize + 1 : top;
+    DrawGlyph(dc, speed->GetGlyph().Resource, (width - size) / 2 + shift, glyphTop, size, enabled);
+    label.top = layout == GlyphLayout::Top ? top + size + 1 : top;
     label.bottom = label.top + text.cy;
   } else if (glyph) {
-    const int total = kGlyphSize + (caption.empty() ? 0 : 4 + text.cx);
+    const int size = std::min(kGlyphSize, height - 2);
+    const int total = size + (caption.empty() ? 0 : 4 + text.cx);
     const int left = std::max(1, (width - total) / 2) + shift;
     const int glyphLeft = layout == GlyphLayout::Left ? left : left + text.cx + 4;
-    DrawGlyph(dc, speed->GetGlyph().Resource, glyphLeft, (height - kGlyphSize) / 2 + shift,
+    DrawGlyph(dc, speed->GetGlyph().Resource, glyphLeft, (height - size) / 2 + shift, size,
               enabled);
-    label.left = layout == GlyphLayout::Left ? left + kGlyphSize + 4 : left;
+    label.left = layout == GlyphLayout::Left ? left + size + 4 : left;
     label.right = label.left + text.cx;
   }
   OffsetRect(&label, glyph ? 0 : shift, glyph ? 0 : shift);

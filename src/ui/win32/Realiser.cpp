@@ -253,6 +253,12 @@ HWND Realiser::Create(Native& native, DWORD exStyle, const wchar_t* windowClass,
     throw Error("CreateWindowEx: " + std::to_string(GetLastError()));
   }
   Subclass(native);
+  // Later siblings lie over earlier ones, as they are painted after them;
+  // bevels are decoration under everything.
+  if ((style & WS_CHILD) != 0) {
+    SetWindowPos(native.Window, native.Type == Kind::Bevel ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   return native.Window;
 }
 
@@ -350,8 +356,7 @@ Native* Realiser::RealiseControl(Control& control, HWND parentWindow) {
       Create(native, 0, WC_BUTTONW, style | BS_RADIOBUTTON, parentWindow);
       break;
     case Kind::RadioGroup:
-      Create(native, WS_EX_CONTROLPARENT, WC_BUTTONW, style | BS_GROUPBOX | WS_CLIPCHILDREN,
-             parentWindow);
+      Create(native, WS_EX_CONTROLPARENT, WC_BUTTONW, style | BS_GROUPBOX, parentWindow);
       break;
     case Kind::Grid:
       Create(native, WS_EX_CLIENTEDGE, WC_LISTVIEWW,
