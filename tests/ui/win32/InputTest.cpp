@@ -283,7 +283,7 @@ TEST_F(InputTest, ClicksOnButtonsRadioItemsAndTheGridReachTheCore) {
   EXPECT_EQ(clicks, 2);
 
   auto& order = *dynamic_cast<RadioGroup*>(every.FindComponent("Radio_Ordem"));
-  HWND third = GetWindow(GetWindow(GetWindow(Window(order), GW_CHILD), GW_HWNDNEXT), GW_HWNDNEXT);
+  HWND third = FindWindowExW(Window(order), nullptr, L"Button", L"Por hora");
   Click(third);
   EXPECT_EQ(order.ItemIndex(), 2);
   EXPECT_EQ(SendMessageW(third, BM_GETCHECK, 0, 0), BST_CHECKED);
