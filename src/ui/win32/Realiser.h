@@ -17,6 +17,7 @@
 
 namespace r10::ui {
 class Application;
+class Edit;
 class Form;
 }  // namespace r10::ui
 
@@ -161,6 +162,8 @@ std::string Narrow(const wchar_t* text, int length);
 int Utf16Index(const std::string& text, int index);
 int CharIndex(const std::string& text, int utf16Index);
 COLORREF ColorOf(Color color);
+// The window styles of an edit, a memo or a number edit.
+DWORD EditStyle(const Edit& edit, Kind kind, DWORD& exStyle);
 HFONT MakeFont(const Font& font);
 
 }  // namespace r10::ui::win32
