@@ -6,6 +6,9 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 #include "ui/Application.h"
@@ -91,6 +94,10 @@ bool Realiser::Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT&
       if (swallowChar_) {
         swallowChar_ = false;
         handled = true;
+      } else if (message == WM_CHAR && w >= 0xD800 && w < 0xDC00) {
+        // The first half of a character beyond the 16-bit range.
+        highSurrogate_ = static_cast<wchar_t>(w);
+        handled = true;
       } else if (message == WM_CHAR) {
         Char(native, w);
         handled = true;
@@ -107,6 +114,13 @@ bool Realiser::Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT&
         const auto at = static_cast<DWORD>(SendMessageW(window, EM_CHARFROMPOS, 0, l));
         const int caret = CharIndex(edit.Text(), LOWORD(at));
         UserAction(edit, [&] { edit.UserClickAt(caret); });
+        // Dragging with the button held selects from where the click put
+        // the caret.
+        if (!native.Dead && edit.Focused()) {
+          native.Pressed = true;
+          native.DragAnchor = edit.Caret();
+          SetCapture(window);
+        }
         handled = true;
       } else if (native.Type == Kind::Grid) {
         GridClick(native, l, message == WM_LBUTTONDBLCLK);
@@ -119,7 +133,10 @@ bool Realiser::Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT&
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_MOUSELEAVE:
-      if (IsClickable(native.Type)) {
+      if (IsEdit(native.Type) && native.Pressed) {
+        EditDrag(native, message, l);
+        handled = true;
+      } else if (IsClickable(native.Type)) {
         SpeedButtonMouse(native, message, l);
         handled = true;
       }
@@ -277,7 +294,11 @@ bool Realiser::KeyDown(Native& native, WPARAM key, LPARAM flags, bool system) {
 void Realiser::Char(Native& native, WPARAM key) {
   Form* form = native.Comp->OwningForm();
   if (form == nullptr) return;
-  const auto c = static_cast<ui::Char>(key);
+  auto c = static_cast<ui::Char>(key);
+  if (key >= 0xDC00 && key < 0xE000 && highSurrogate_ != 0) {
+    c = 0x10000 + ((static_cast<ui::Char>(highSurrogate_) - 0xD800) << 10) + (c - 0xDC00);
+  }
+  highSurrogate_ = 0;
   UserAction(*form, [&] { form->UserKeyPress(c); });
 }
 
@@ -556,6 +577,22 @@ LRESULT Realiser::GridCustomDraw(Native& native, NMLVCUSTOMDRAW& draw) {
     default:
       return CDRF_DODEFAULT;
   }
+}
+
+void Realiser::EditDrag(Native& native, UINT message, LPARAM at) {
+  auto& edit = static_cast<Edit&>(*native.Comp);
+  if (message == WM_LBUTTONUP || message == WM_MOUSELEAVE) {
+    native.Pressed = false;
+    if (GetCapture() == native.Window) ReleaseCapture();
+    return;
+  }
+  const auto position = static_cast<DWORD>(SendMessageW(native.Window, EM_CHARFROMPOS, 0, at));
+  const int caret = CharIndex(edit.Text(), LOWORD(position));
+  // The selection runs between the anchor and the mouse.
+  const int start = std::min(native.DragAnchor, caret);
+  const int length = std::abs(caret - native.DragAnchor);
+  if (start == edit.SelStart() && length == edit.SelLength()) return;
+  UserAction(edit, [&] { edit.TextChangedByUser(edit.Text(), start, length); });
 }
 
 void Realiser::SpeedButtonMouse(Native& native, UINT message, LPARAM at) {

@@ -62,8 +62,9 @@ struct Native {
   HBRUSH Brush = nullptr;
   RECT Place{};  // in the parent's client area, after alignment
   bool Dead = false;
-  bool Hot = false, Pressed = false;           // speed buttons
+  bool Hot = false, Pressed = false;           // speed buttons; an edit while dragging
   bool Dropped = false;                        // combo boxes whose list is open
+  int DragAnchor = 0;                          // where a drag in an edit started
   std::vector<std::unique_ptr<Native>> Items;  // a radio group's buttons
 
   Native() = default;
@@ -130,6 +131,7 @@ class Realiser {
   void GridClick(Native& native, LPARAM at, bool twice);
   LRESULT GridCustomDraw(Native& native, NMLVCUSTOMDRAW& draw);
   void SpeedButtonMouse(Native& native, UINT message, LPARAM at);
+  void EditDrag(Native& native, UINT message, LPARAM at);
 
   // Painting (Painting.cpp).
   void Paint(Native& native, HDC dc);
@@ -151,6 +153,7 @@ class Realiser {
   int mirroring_ = 0;  // > 0 while the core's state is copied onto windows
   int depth_ = 0;      // nesting of our window procedure
   bool swallowChar_ = false;
+  wchar_t highSurrogate_ = 0;
   bool postedScheduled_ = false;
   UINT nextId_ = 100;
 };

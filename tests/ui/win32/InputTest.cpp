@@ -131,6 +131,26 @@ TEST_F(InputTest, TypedTextKeepsItsOrderAndTheWindowShowsTheCoresText) {
   EXPECT_EQ(to, 5u) << "the caret shows where the core has it";
 }
 
+TEST_F(InputTest, DraggingTheMouseSelectsInTheCore) {
+  form.Show();
+  form.B->SetText("meia carcaça");
+  HWND edit = Window(*form.B);
+  auto pointOf = [&](int index) {
+    const auto at = static_cast<DWORD>(SendMessageW(edit, EM_POSFROMCHAR, index, 0));
+    return MAKELPARAM(LOWORD(at) + 1, HIWORD(at) + 2);
+  };
+  PostMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, pointOf(2));
+  PostMessageW(edit, WM_MOUSEMOVE, MK_LBUTTON, pointOf(7));
+  PostMessageW(edit, WM_LBUTTONUP, 0, pointOf(7));
+  Pump();
+  EXPECT_EQ(form.ActiveControl(), form.B);
+  EXPECT_EQ(form.B->SelStart(), 2);
+  EXPECT_EQ(form.B->SelLength(), 5);
+  EXPECT_EQ(form.B->SelText(), "ia ca");
+  Type("x");
+  EXPECT_EQ(form.B->Text(), "mexrcaça");
+}
+
 TEST_F(InputTest, TextChangedInTheWindowByOtherMeansReachesTheCore) {
   form.Show();
   int changes = 0;
@@ -266,6 +286,30 @@ TEST_F(InputTest, MenuShortcutsAndAcceleratorsRunTheirCommandsAndTypeNothing) {
   Press(VK_F4, ssCtrl);
   EXPECT_FALSE(print.Showing()) << "Sair closes the form";
   EXPECT_FALSE(IsWindowVisible(Window(print)));
+}
+
+TEST_F(InputTest, ThePopUpMenuShowsTheItemsAndRunsTheChosenOne) {
+  auto& print = app.CreateForm<ShortcutForm>();
+  print.Show();
+  // The menu's own loop takes the keys: down to the second item, Enter.
+  PostKey(Window(print), VK_DOWN);
+  PostKey(Window(print), VK_DOWN);
+  PostKey(Window(print), VK_RETURN);
+  SendMessageW(Window(*print.Field), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Window(*print.Field)),
+               -1);
+  Pump();
+  EXPECT_EQ(print.Done, std::vector<std::string>{"Imprime"});
+}
+
+TEST_F(InputTest, AFormFreedOnCloseLosesItsWindowsOnceTheMessagesAreHandled) {
+  auto& print = app.CreateForm<ShortcutForm>();
+  print.OnClose = [](Component&, CloseAction& action) { action = CloseAction::Free; };
+  print.Show();
+  HWND window = Window(print);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(app.Forms().size(), 1u) << "only the fixture's form is left";
 }
 
 TEST_F(InputTest, ClicksOnButtonsRadioItemsAndTheGridReachTheCore) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Win32Fixture.h"
+#include "forms/PrintForm7.h"
 #include "platform/ApplicationWindow.h"
 #include "ui/Controls.h"
 #include "ui/Edit.h"
@@ -48,6 +49,20 @@ std::wstring ClassOf(HWND window) {
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
   reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+struct OwnedSearch {
+  HWND Owner;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindToolTip(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<OwnedSearch*>(data);
+  if (ClassOf(window) == TOOLTIPS_CLASSW && GetWindow(window, GW_OWNER) == search->Owner) {
+    search->Found = window;
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -160,6 +175,46 @@ TEST_F(WindowsTest, PlacementFollowsPositionAndWindowState) {
   RECT grid{};
   GetClientRect(Window(Named("Panel_ToolBar")), &grid);
   EXPECT_EQ(grid.right, client.right) << "aligned panels follow the maximised window";
+}
+
+TEST_F(WindowsTest, HintsShowAsToolTips) {
+  auto& print = app.CreateForm<forms::TCF_Print_Form7>("Print");
+  print.Show();
+  OwnedSearch search{Window(print)};
+  EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&search));
+  ASSERT_NE(search.Found, nullptr);
+  EXPECT_EQ(SendMessageW(search.Found, TTM_GETTOOLCOUNT, 0, 0), 3) << "one per report button";
+  struct Case {
+    SpeedButton* button;
+    const wchar_t* hint;
+  };
+  for (const auto& c : {Case{print.B_Imprime, L"Imprimir o relat\u00f3rio"},
+                        Case{print.B_Sair, L"Fechar a janela"}}) {
+    wchar_t text[80] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = GetParent(Window(*c.button));
+    tool.uId = reinterpret_cast<UINT_PTR>(Window(*c.button));
+    tool.lpszText = text;
+    SendMessageW(search.Found, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, c.hint);
+  }
+  print.B_Sair->SetShowHint(false);
+  EXPECT_EQ(SendMessageW(search.Found, TTM_GETTOOLCOUNT, 0, 0), 2);
+}
+
+TEST_F(WindowsTest, AControlMadeAfterTheFormIsShownGetsItsWindow) {
+  form.Show();
+  auto& late = form.Make<Edit>("Late", &form);
+  late.SetBounds(10, 10, 80, 21);
+  late.SetText("depois");
+  Pump();
+  ASSERT_NE(Window(late), nullptr);
+  EXPECT_EQ(ClassOf(Window(late)), L"Edit");
+  EXPECT_EQ(NativeText(Window(late)), "depois");
+  RECT place{};
+  GetWindowRect(Window(late), &place);
+  EXPECT_EQ(place.right - place.left, 80);
 }
 
 TEST_F(WindowsTest, DestroyingTheFormLeavesNoWindow) {
