@@ -53,20 +53,43 @@ bool IsClickable(Kind kind) {
 }  // namespace
 
 bool Realiser::Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT& result) {
-  if (native.Comp == nullptr) {
-    // Our message-only window.
-    ++depth_;
-    if (message == kRunPosted) {
-      postedScheduled_ = false;
-      if (app_ != nullptr) app_->ProcessMessages();
-    } else if (message == kRealisePending) {
-      RealisePending();
+  bool handled = false;
+  {
+    const Nesting nested(depth_);
+    try {
+      if (native.Comp == nullptr) {
+        // Our message-only window.
+        if (message == kRunPosted) {
+          postedScheduled_ = false;
+          if (app_ != nullptr) app_->ProcessMessages();
+        } else if (message == kRealisePending) {
+          RealisePending();
+        }
+        handled = true;
+      } else {
+        handled = HandleMessage(native, message, w, l, result);
+      }
+    } catch (...) {
+      Fail(std::current_exception());
+      handled = true;
     }
-    --depth_;
-    if (depth_ == 0) graveyard_.clear();
-    return true;
   }
-  ++depth_;
+  // Natives of windows destroyed meanwhile are freed once no procedure of
+  // ours runs.
+  if (depth_ == 0) graveyard_.clear();
+  return handled;
+}
+
+void Realiser::Fail(const std::exception_ptr& error) {
+  if (app_ == nullptr) return;
+  try {
+    app_->HandleException(error);
+  } catch (...) {
+    // The error box itself failed: nothing is left to tell the user with.
+  }
+}
+
+bool Realiser::HandleMessage(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT& result) {
   bool handled = false;
   HWND window = native.Window;
   Form* form = native.Comp->OwningForm();
@@ -273,10 +296,7 @@ bool Realiser::Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT&
     default:
       break;
   }
-  const bool dead = native.Dead;
-  --depth_;
-  if (depth_ == 0) graveyard_.clear();
-  return handled || dead;
+  return handled || native.Dead;
 }
 
 bool Realiser::KeyDown(Native& native, WPARAM key, LPARAM flags, bool system) {

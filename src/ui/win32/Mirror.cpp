@@ -339,9 +339,8 @@ void Realiser::Layout(Form& form) {
   if (native == nullptr || native->Window == nullptr) return;
   RECT area{};
   GetClientRect(native->Window, &area);
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   LayoutChildren(form, area);
-  --mirroring_;
 }
 
 void Realiser::LayoutChildren(WinControl& parent, RECT area) {

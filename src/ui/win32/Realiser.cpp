@@ -222,7 +222,7 @@ Native& Realiser::Realise(Form& form) {
   natives_[&form] = std::move(native);
   DWORD exStyle = 0;
   const DWORD style = FormStyle(form, exStyle);
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   Create(result, exStyle, kFormClass, style,
          static_cast<HWND>(platform::EnsureApplicationWindow()));
   HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -230,7 +230,6 @@ Native& Realiser::Realise(Form& form) {
                                  nullptr, ThisModule(), nullptr);
   tooltips_[&form] = tooltip;
   RealiseChildren(form, result.Window);
-  --mirroring_;
   return result;
 }
 
@@ -313,12 +312,11 @@ Native* Realiser::RealiseControl(Control& control, HWND parentWindow) {
     case Kind::RadioItem:
       break;
   }
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   SyncAll(native);
   if (auto* windowed = dynamic_cast<WinControl*>(&control)) {
     RealiseChildren(*windowed, native.Window);
   }
-  --mirroring_;
   return &native;
 }
 
@@ -336,9 +334,8 @@ void Realiser::Unrealise(Native& native) {
   const Component* self = native.Comp;
   inside.push_back(self);
   HWND window = native.Window;
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   if (window != nullptr) DestroyWindow(window);
-  --mirroring_;
   for (const Component* component : inside) {
     auto it = natives_.find(component);
     if (it == natives_.end()) continue;
@@ -365,12 +362,11 @@ void Realiser::Recreate(Native& native) {
     DWORD exStyle = 0;
     const DWORD style = FormStyle(*form, exStyle);
     const LONG_PTR visible = GetWindowLongPtrW(native.Window, GWL_STYLE) & WS_VISIBLE;
-    ++mirroring_;
+    const Nesting mirror(mirroring_);
     SetWindowLongPtrW(native.Window, GWL_STYLE, static_cast<LONG_PTR>(style) | visible);
     SetWindowLongPtrW(native.Window, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
     SetWindowPos(native.Window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    --mirroring_;
     return;
   }
   auto* control = dynamic_cast<Control*>(component);
@@ -401,9 +397,8 @@ void Realiser::Show(Form& form) {
   Native* native = Find(form);
   if (native == nullptr) {
     native = &Realise(form);
-    ++mirroring_;
+    const Nesting mirror(mirroring_);
     SyncAll(*native);
-    --mirroring_;
   }
   PlaceForm(form, *native);
   Layout(form);
@@ -429,7 +424,7 @@ void Realiser::PlaceForm(Form& form, Native& native) {
     left = area.left + (area.right - area.left - width) / 2;
     top = area.top + (area.bottom - area.top - height) / 2;
   }
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   GetWindowPlacement(native.Window, &placement);
@@ -438,13 +433,12 @@ void Realiser::PlaceForm(Form& form, Native& native) {
                       : form.GetWindowState() == WindowState::Minimized ? SW_SHOWMINIMIZED
                                                                         : SW_SHOWNORMAL;
   SetWindowPlacement(native.Window, &placement);
-  --mirroring_;
 }
 
 void Realiser::Hide(Form& form) {
   Native* native = Find(form);
   if (native == nullptr || native->Window == nullptr) return;
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   ShowWindow(native->Window, SW_HIDE);
   auto it = reactivate_.find(&form);
   if (it != reactivate_.end()) {
@@ -452,7 +446,6 @@ void Realiser::Hide(Form& form) {
     if (IsWindow(it->second) && IsWindowVisible(it->second)) SetActiveWindow(it->second);
     reactivate_.erase(it);
   }
-  --mirroring_;
 }
 
 void Realiser::Destroy(Form& form) {
@@ -490,7 +483,7 @@ void Realiser::Changed(Component& component, Property what) {
     return;
   }
   if (native->Window == nullptr) return;
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   switch (what) {
     case Property::Caption:
     case Property::Text:
@@ -540,7 +533,6 @@ void Realiser::Changed(Component& component, Property what) {
       Recreate(*native);
       break;
   }
-  --mirroring_;
 }
 
 void Realiser::FocusChanged(Form& form, WinControl*) {
@@ -563,9 +555,8 @@ void Realiser::FocusNative(Form& form) {
   HWND target = form.ActiveControl() != nullptr ? FocusWindow(*form.ActiveControl()) : nullptr;
   if (target == nullptr) target = native->Window;
   if (GetFocus() == target) return;
-  ++mirroring_;
+  const Nesting mirror(mirroring_);
   SetFocus(target);
-  --mirroring_;
 }
 
 void Realiser::RunModal(Form& form) {

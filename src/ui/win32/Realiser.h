@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,18 @@ enum class Kind {
 };
 
 class Realiser;
+
+// Counts a nesting for as long as it lives.
+class Nesting {
+ public:
+  explicit Nesting(int& count) : count_(count) { ++count_; }
+  ~Nesting() { --count_; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+ private:
+  int& count_;
+};
 
 // Posted to the backend's message-only window.
 inline constexpr UINT kRunPosted = WM_APP + 1;
@@ -90,7 +103,8 @@ class Realiser {
   void RunModal(Form& form);
   void Pump();
 
-  // Called by the window procedure.
+  // Called by the window procedure. An exception of the core that reaches
+  // here ends in the application's error handling: none may cross Windows.
   bool Handle(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT& result);
 
  private:
@@ -117,6 +131,9 @@ class Realiser {
   void LayoutChildren(WinControl& parent, RECT area);
   void PlaceForm(Form& form, Native& native);
   void FocusNative(Form& form);
+
+  bool HandleMessage(Native& native, UINT message, WPARAM w, LPARAM l, LRESULT& result);
+  void Fail(const std::exception_ptr& error);
 
   // Native input into the core.
   void UserAction(Component& component, const std::function<void()>& action);

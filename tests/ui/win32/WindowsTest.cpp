@@ -9,7 +9,9 @@
 #include "Win32Fixture.h"
 #include "forms/PrintForm7.h"
 #include "platform/ApplicationWindow.h"
+#include "platform/Error.h"
 #include "ui/Controls.h"
+#include "ui/DBGrid.h"
 #include "ui/Edit.h"
 #include "ui/win32/DemoForms.h"
 
@@ -215,6 +217,40 @@ TEST_F(WindowsTest, AControlMadeAfterTheFormIsShownGetsItsWindow) {
   RECT place{};
   GetWindowRect(Window(late), &place);
   EXPECT_EQ(place.right - place.left, 80);
+}
+
+// Rows whose texts cannot be read, as a data set whose connection dropped.
+class BrokenRows : public RowSource {
+ public:
+  int FieldCount() const override { return 1; }
+  std::string FieldName(int) const override { return "LOTE"; }
+  int FieldIndex(const std::string&) const override { return 0; }
+  int RecordCount() const override { return 2; }
+  int CurrentRow() const override { return 0; }
+  void SetCurrentRow(int) override {}
+  Variant Value(int, int) const override { return {}; }
+  std::string DisplayText(int, int) const override { throw Error("Falha de leitura"); }
+  void SetValue(int, int, const Variant&) override {}
+};
+
+TEST_F(WindowsTest, AnErrorRaisedWhileWindowsAskForDataEndsInTheErrorBox) {
+  BrokenRows rows;
+  auto& grid = form.Make<DBGrid>("Broken", &form);
+  grid.SetBounds(0, 0, 200, 100);
+  grid.SetSource(&rows);
+  form.Show();
+  wchar_t text[32] = L"untouched";
+  LVITEMW item{};
+  item.iSubItem = 0;
+  item.pszText = text;
+  item.cchTextMax = 32;
+  // The list view asks for the text through a notification to its parent.
+  SendMessageW(Window(grid), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].Text, "Falha de leitura.");
+  EXPECT_EQ(boxes.Shown()[0].Kind, MessageKind::Error);
+  form.Hide();
+  grid.SetSource(nullptr);
 }
 
 TEST_F(WindowsTest, DestroyingTheFormLeavesNoWindow) {
