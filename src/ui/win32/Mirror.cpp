@@ -239,13 +239,29 @@ void Realiser::SyncValue(Native& native) {
                    static_cast<WPARAM>(static_cast<LookupComboBox*>(native.Comp)->KeyRow()), 0);
       break;
     case Kind::DateEdit: {
-      const platform::TDateTime date = static_cast<DateEdit*>(native.Comp)->Date();
-      if (date == kNullDate) {
+      // The picker shows the core's text as it is, typed halfway or not: a
+      // format of one quoted literal. Its date is for the drop-down calendar.
+      auto& edit = static_cast<DateEdit&>(*native.Comp);
+      if (edit.Text().empty()) {
+        SendMessageW(window, DTM_SETFORMATW, 0, 0);
         SendMessageW(window, DTM_SETSYSTEMTIME, GDT_NONE, 0);
-      } else {
-        SYSTEMTIME time = SystemTimeOf(std::floor(date));
-        SendMessageW(window, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+        break;
       }
+      std::wstring format = L"'";
+      for (wchar_t c : Wide(edit.Text())) {
+        format += c;
+        if (c == L'\'') format += c;
+      }
+      format += L"'";
+      SendMessageW(window, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(format.c_str()));
+      SYSTEMTIME time{};
+      const platform::TDateTime date = edit.Date();
+      if (date == kNullDate) {
+        GetLocalTime(&time);
+      } else {
+        time = SystemTimeOf(std::floor(date));
+      }
+      SendMessageW(window, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
       break;
     }
     case Kind::Grid: {
