@@ -1,5 +1,6 @@
 #include "ui/win32/DemoForms.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,15 @@ class TextRows : public RowSource {
   Variant Value(int row, int field) const override { return rows_[Index(row)][Index(field)]; }
   std::string DisplayText(int row, int field) const override {
     return rows_[Index(row)][Index(field)];
+  }
+  // Orders the rows by a field's text; the current row stays on its row.
+  void SortBy(int field) {
+    if (field < 0 || field >= FieldCount() || rows_.empty()) return;
+    std::vector<std::string> current = rows_[Index(current_)];
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) {
+      return a[Index(field)] < b[Index(field)];
+    });
+    current_ = static_cast<int>(std::find(rows_.begin(), rows_.end(), current) - rows_.begin());
   }
   void SetValue(int row, int field, const Variant& value) override {
     std::string& cell = rows_[Index(row)][Index(field)];
@@ -146,6 +156,10 @@ class EveryControlForm : public forms::TCF_Print_Form7 {
                      {"PH", "pH", 70, 0, true, false, false, Alignment::RightJustify},
                      {"OK", "Conferido", 80, 0, true, false, true}});
     grid.SetSource(&lots_);
+    grid.OnTitleClick = [this](DBGrid& sender, int column) {
+      lots_.SortBy(lots_.FieldIndex(sender.Columns()[static_cast<std::size_t>(column)].FieldName));
+      sender.DataChanged();
+    };
     grid.OnDrawCell = [](DBGrid& sender, int row, int column, bool, CellStyle& style) {
       // A pH above 6 shows in red.
       if (sender.Columns()[static_cast<std::size_t>(column)].FieldName == "PH" &&

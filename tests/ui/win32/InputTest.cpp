@@ -356,6 +356,28 @@ TEST_F(InputTest, ClicksOnButtonsRadioItemsAndTheGridReachTheCore) {
   EXPECT_EQ(titles, 2) << "a header click reaches the title-click event";
 }
 
+TEST_F(InputTest, TheEveryControlFormsGridSortsOnAHeaderClick) {
+  Form& every = win32::MakeEveryControlForm(app);
+  every.Show();
+  auto& grid = *dynamic_cast<DBGrid*>(every.FindComponent("Grid_Lotes"));
+  HWND list = Window(grid);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  auto firstLot = [&] {
+    wchar_t text[16] = {};
+    LVITEMW item{};
+    item.pszText = text;
+    item.cchTextMax = 16;
+    SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+    return std::wstring(text);
+  };
+  EXPECT_EQ(firstLot(), L"101");
+  RECT title{};
+  SendMessageW(header, HDM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&title));
+  Click(header, (title.left + title.right) / 2, (title.top + title.bottom) / 2);
+  EXPECT_EQ(grid.CellText(0, 0), "102") << "the unticked lots first";
+  EXPECT_EQ(firstLot(), L"102");
+}
+
 TEST_F(InputTest, AChoiceInAnOpenListReachesTheCoreOnce) {
   Form& every = win32::MakeEveryControlForm(app);
   every.Show();
