@@ -16,7 +16,6 @@ namespace r10::plantdb {
 namespace {
 
 using db::Variant;
-using db::sqlite::FunctionReuse;
 using db::sqlite::Session;
 using db::sqlite::SqliteConnection;
 using db::sqlite::ValueKind;
@@ -295,36 +294,30 @@ void RegisterPlantServer(db::sqlite::SqliteDriver& driver) {
             static_cast<double>(minutes / 60) + static_cast<double>(minutes % 60) / 100.0;
         return Variant::Double(a[0].AsFloat() < 0 ? -value : value);
       });
-  // The package functions below read stored tables only: their answers are
-  // kept while those cannot have changed.
   driver.RegisterFunction("KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", ValueKind::Text,
-                          ConcatenaDestino, FunctionReuse::WhileDataUnchanged);
+                          ConcatenaDestino);
   driver.RegisterFunction("KARVO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL",
-                          ValueKind::Text, ConcatenaAnomalias, FunctionReuse::WhileDataUnchanged);
-  driver.RegisterFunction(
-      "KARVO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", ValueKind::Text,
-      [](Session& s, const std::vector<Variant>& a) {
-        return BatchText(s,
-                         "SELECT E.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
-                         "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
-                         "(ID_ORDEM_COMPRA_GADO) JOIN \"KARVO_VEN.ENTIDADE\" E "
-                         "ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA WHERE "
-                         "L.ID_LOTE_ABATE = ?",
-                         a);
-      },
-      FunctionReuse::WhileDataUnchanged);
-  driver.RegisterFunction(
-      "KARVO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", ValueKind::Text,
-      [](Session& s, const std::vector<Variant>& a) {
-        return BatchText(s,
-                         "SELECT P.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
-                         "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
-                         "(ID_ORDEM_COMPRA_GADO) JOIN "
-                         "\"KARVO_PEC.PROPRIEDADE_RURAL\" P USING "
-                         "(ID_PROPRIEDADE_RURAL) WHERE L.ID_LOTE_ABATE = ?",
-                         a);
-      },
-      FunctionReuse::WhileDataUnchanged);
+                          ValueKind::Text, ConcatenaAnomalias);
+  driver.RegisterFunction("KARVO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", ValueKind::Text,
+                          [](Session& s, const std::vector<Variant>& a) {
+                            return BatchText(s,
+                                             "SELECT E.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
+                                             "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
+                                             "(ID_ORDEM_COMPRA_GADO) JOIN \"KARVO_VEN.ENTIDADE\" E "
+                                             "ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA WHERE "
+                                             "L.ID_LOTE_ABATE = ?",
+                                             a);
+                          });
+  driver.RegisterFunction("KARVO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", ValueKind::Text,
+                          [](Session& s, const std::vector<Variant>& a) {
+                            return BatchText(s,
+                                             "SELECT P.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
+                                             "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
+                                             "(ID_ORDEM_COMPRA_GADO) JOIN "
+                                             "\"KARVO_PEC.PROPRIEDADE_RURAL\" P USING "
+                                             "(ID_PROPRIEDADE_RURAL) WHERE L.ID_LOTE_ABATE = ?",
+                                             a);
+                          });
 }
 
 }  // namespace r10::plantdb

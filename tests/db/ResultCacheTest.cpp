@@ -1,8 +1,7 @@
 // Re-opening the same statement with the same values while nothing has
 // changed is answered from the connection's result cache; any change that
 // could alter the answer runs the statement again. Writes of the session's
-// own tables share one transaction, and result-reusable functions are
-// called once per arguments while the stored tables stay as they were.
+// own tables share one transaction.
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -29,14 +28,6 @@ class ResultCacheTest : public ::testing::Test {
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     driver->RegisterProcedure("K.NADA", [](sqlite::Session&, const std::vector<Variant>&) {});
-    // Counts its calls; its answer rests on its argument alone.
-    driver->RegisterFunction(
-        "K.DOBRO", sqlite::ValueKind::Number,
-        [this](sqlite::Session&, const std::vector<Variant>& a) {
-          ++calls;
-          return Variant::Double(a.at(0).AsFloat() * 2);
-        },
-        sqlite::FunctionReuse::WhileDataUnchanged);
     driver->SetConnectionHook([](sqlite::SqliteConnection& c) {
       c.ExecuteNative("CREATE TEMP TABLE \"K.S\" (CHAVE NUMBER(3) NOT NULL, TEXTO VARCHAR2(10))");
     });
@@ -72,7 +63,6 @@ class ResultCacheTest : public ::testing::Test {
 
   test::TempFolder folder;
   std::string file;
-  int calls = 0;
   std::shared_ptr<sqlite::SqliteDriver> driver = std::make_shared<sqlite::SqliteDriver>();
   Connection connection{"C"};
 };
@@ -153,24 +143,6 @@ TEST_F(ResultCacheTest, PendingSessionWritesHoldNoLockOnTheStoredTables) {
   EXPECT_NE(sqlite3_get_autocommit(Native().Native()), 0);
   EXPECT_EQ(Count("SELECT * FROM K.S"), 3u);
   EXPECT_EQ(Count("SELECT * FROM K.T"), 3u);
-}
-
-TEST_F(ResultCacheTest, AReusableFunctionIsCalledOncePerArgumentsWhileTheDataStays) {
-  const std::string doubled = "SELECT K.DOBRO(ID) D FROM K.T";
-  Count(doubled);
-  EXPECT_EQ(calls, 2);
-  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (5, 'MI')");  // session rows only
-  Count(doubled);
-  Count("SELECT K.DOBRO(2) D FROM DUAL");
-  EXPECT_EQ(calls, 2);
-
-  Execute("INSERT INTO K.T (ID, NOME) VALUES (3, 'tres')");
-  Count(doubled);
-  EXPECT_EQ(calls, 5) << "a stored table changed: every argument again";
-
-  ASSERT_TRUE(OtherWrites("UPDATE \"K.T\" SET NOME = 'x'"));
-  Count(doubled);
-  EXPECT_EQ(calls, 8) << "another connection committed";
 }
 
 }  // namespace

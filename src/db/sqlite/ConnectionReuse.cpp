@@ -1,7 +1,7 @@
 // The connection's reuse of earlier answers: whole results of re-opened
-// statements, answers of result-reusable functions, and what tells when
-// they are stale (other connections' commits, this connection's changes to
-// stored tables, the session's state and the rows of its own tables).
+// statements, and what tells when they are stale (other connections'
+// commits, this connection's changes to stored tables, the session's state
+// and the rows of its own tables).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -141,25 +141,6 @@ std::uint64_t SqliteConnection::OthersCommits() {
 
 std::array<std::uint64_t, 5> SqliteConnection::DataStamp() {
   return {OthersCommits(), dataChanges_, sessionChanges_, sessionDigest_[0], sessionDigest_[1]};
-}
-
-Variant SqliteConnection::CallReusable(const void* function, const ScalarFunction& body,
-                                       const std::vector<Variant>& args) {
-  if (!functionStampChecked_) {
-    // Once per statement run: the stored tables cannot change under a
-    // running query, only between statements.
-    const std::array<std::uint64_t, 2> stamp{OthersCommits(), dataChanges_};
-    if (stamp != functionStamp_) {
-      functionResults_.Clear();
-      functionStamp_ = stamp;
-    }
-    functionStampChecked_ = true;
-  }
-  std::string key = FunctionResults::Key(function, args);
-  if (const Variant* known = functionResults_.Find(key)) return *known;
-  Variant value = body(session_, args);
-  functionResults_.Store(std::move(key), value);
-  return value;
 }
 
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params) {

@@ -45,25 +45,4 @@ bool ReadsTheClock(std::string_view sql) {
   return platform::UpperCase(sql).find("SYSDATE") != std::string::npos;
 }
 
-std::string FunctionResults::Key(const void* function, const std::vector<Variant>& args) {
-  std::string key;
-  const auto id = reinterpret_cast<std::uintptr_t>(function);
-  key.append(reinterpret_cast<const char*>(&id), sizeof id);
-  for (const Variant& arg : args) {
-    key += '\x1f';
-    AppendValue(key, arg);
-  }
-  return key;
-}
-
-const Variant* FunctionResults::Find(const std::string& key) const {
-  const auto found = results_.find(key);
-  return found == results_.end() ? nullptr : &found->second;
-}
-
-void FunctionResults::Store(std::string key, Variant value) {
-  if (results_.size() >= kMaxResults) results_.clear();
-  results_.insert_or_assign(std::move(key), std::move(value));
-}
-
 }  // namespace r10::db::sqlite

@@ -19,7 +19,6 @@ struct SqliteDriver::Registry {
   struct Function {
     FunctionInfo Info;
     ScalarFunction Body;
-    FunctionReuse Reuse = FunctionReuse::None;
   };
   std::map<std::string, Function> Functions;
   std::map<std::string, Procedure> Procedures;
@@ -30,7 +29,6 @@ struct SqliteDriver::Registry {
 };
 
 struct FunctionBinding {
-  SqliteConnection* Owner = nullptr;
   Session* OwnerSession = nullptr;
   const SqliteDriver::Registry::Function* Function = nullptr;
 };
@@ -76,10 +74,7 @@ void CallRegistered(sqlite3_context* context, int argc, sqlite3_value** argv) {
     args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i)
       args.push_back(VariantFromValue(argv[i]));
-    ResultFromVariant(context, binding->Function->Reuse == FunctionReuse::WhileDataUnchanged
-                                   ? binding->Owner->CallReusable(binding->Function,
-                                                                  binding->Function->Body, args)
-                                   : binding->Function->Body(*binding->OwnerSession, args));
+    ResultFromVariant(context, binding->Function->Body(*binding->OwnerSession, args));
   } catch (const std::exception& e) {
     sqlite3_result_error(context, e.what(), -1);
   }
@@ -242,10 +237,9 @@ SqliteDriver::SqliteDriver() : registry_(std::make_shared<Registry>()) {
 }
 
 void SqliteDriver::RegisterFunction(const std::string& name, ValueKind result,
-                                    ScalarFunction function, FunctionReuse reuse) {
+                                    ScalarFunction function) {
   const std::string canonical = platform::UpperCase(name);
-  registry_->Functions[canonical] = {
-      {SqlFunctionName(canonical), result}, std::move(function), reuse};
+  registry_->Functions[canonical] = {{SqlFunctionName(canonical), result}, std::move(function)};
 }
 
 void SqliteDriver::RegisterProcedure(const std::string& name, Procedure procedure) {
@@ -303,7 +297,6 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   RegisterOracleFunctions(db_, &session_);
   for (const auto& [name, function] : registry_->Functions) {
     auto binding = std::make_unique<FunctionBinding>();
-    binding->Owner = this;
     binding->OwnerSession = &session_;
     binding->Function = &function;
     sqlite3_create_function_v2(db_, function.Info.SqlName.c_str(), -1, SQLITE_UTF8, binding.get(),
@@ -411,7 +404,6 @@ std::string SqliteConnection::TranslatedText(std::string_view sql) {
 
 void SqliteConnection::StartStatement() {
   session_.StartStatement();
-  functionStampChecked_ = false;
 }
 
 void SqliteConnection::FinishScratchWrites() {

@@ -15,7 +15,6 @@
 
 #include "db/Driver.h"
 #include "db/Variant.h"
-#include "db/sqlite/ResultReuse.h"
 #include "db/sqlite/Session.h"
 #include "db/sqlite/Translator.h"
 
@@ -41,18 +40,6 @@ using RoleCheck =
 using ConnectionHook = std::function<void(SqliteConnection&)>;
 using Clock = std::function<platform::TDateTime()>;
 
-// Whether a registered function's answers may be reused.
-enum class FunctionReuse {
-  // Called every time (it reads the session, the clock or the session's
-  // own tables).
-  None,
-  // Its value rests only on its arguments and the stored tables: answers
-  // are kept until a stored table may have changed (a write, a procedure,
-  // another connection's commit), as a server keeps a result-cached
-  // function's.
-  WhileDataUnchanged,
-};
-
 class SqliteDriver : public Driver {
  public:
   SqliteDriver();
@@ -62,8 +49,7 @@ class SqliteDriver : public Driver {
 
   // Registrations apply to connections opened afterwards. Names are Oracle
   // names (KARVO.PKG_KARVO.GET_EMPRESA), matched without regard to case.
-  void RegisterFunction(const std::string& name, ValueKind result, ScalarFunction function,
-                        FunctionReuse reuse = FunctionReuse::None);
+  void RegisterFunction(const std::string& name, ValueKind result, ScalarFunction function);
   void RegisterProcedure(const std::string& name, Procedure procedure);
   void SetLoginCheck(LoginCheck check);
   void SetRoleCheck(RoleCheck check);
@@ -100,13 +86,6 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::size_t ResultCacheHits() const { return resultHits_; }
   // Drops every prepared statement and what is known of the tables.
   void ForgetStatements();
-  // How many function answers are kept (for tests).
-  std::size_t KeptFunctionResults() const { return functionResults_.Size(); }
-
-  // For the registered-function trampoline: the kept answer of a reusable
-  // function's call, computing it when unknown or stale.
-  Variant CallReusable(const void* function, const ScalarFunction& body,
-                       const std::vector<Variant>& args);
 
  private:
   struct Prepared;
@@ -161,9 +140,6 @@ class SqliteConnection : public DriverConnection, private Catalog {
   bool scratchPending_ = false;
   // Moves with every change this connection may have made to stored tables.
   std::uint64_t dataChanges_ = 0;
-  FunctionResults functionResults_;
-  std::array<std::uint64_t, 2> functionStamp_{};
-  bool functionStampChecked_ = false;
 };
 
 }  // namespace r10::db::sqlite
