@@ -64,6 +64,10 @@ bool PageViewer::Register() {
   return RegisterClassExW(&wc) != 0;
 }
 
+bool PageViewer::Unregister() {
+  return UnregisterClassW(kPageViewerClass, OwnModule()) != 0;
+}
+
 HWND PageViewer::Create(HWND parent, int id, int x, int y, int width, int height) {
   if (!Register()) return nullptr;
   return CreateWindowExW(0, kPageViewerClass, L"",

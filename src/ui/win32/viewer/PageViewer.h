@@ -35,6 +35,9 @@ class PageViewer {
   // Registers the window class in the module that holds this code; repeated
   // calls do nothing. False when Windows refuses it.
   static bool Register();
+  // For a DLL about to be unloaded: the class must not outlive its window
+  // procedure. Fails while a viewer window still exists.
+  static bool Unregister();
   // A viewer child window of `parent`, registering the class first.
   static HWND Create(HWND parent, int id, int x, int y, int width, int height);
   // The viewer behind a window of the class, or null.

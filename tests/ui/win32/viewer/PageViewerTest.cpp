@@ -356,6 +356,16 @@ TEST_F(PageViewerTest, PaintsAWhitePageWithAShadowOnTheGreyDesk) {
   check(printed, kRed);
 }
 
+TEST_F(PageViewerTest, TheClassGoesAwayOnlyWithItsLastWindow) {
+  EXPECT_FALSE(PageViewer::Unregister());  // the fixture's viewer still lives
+  DestroyWindow(window_);
+  EXPECT_EQ(PageViewer::Of(window_), nullptr);
+  EXPECT_TRUE(PageViewer::Unregister());
+  // Registered again on the next creation.
+  window_ = PageViewer::Create(parent_, kViewerId, 0, 0, 100, 100);
+  EXPECT_NE(PageViewer::Of(window_), nullptr);
+}
+
 TEST_F(PageViewerTest, WithoutPagesOnlyTheDeskShows) {
   viewer_->SetPages(std::make_shared<PageList>());
   EXPECT_EQ(viewer_->PageIndex(), -1);
