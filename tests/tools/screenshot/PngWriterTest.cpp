@@ -37,10 +37,15 @@ Decoded Decode(const std::vector<std::uint8_t>& png) {
   std::vector<std::uint8_t> packed;
   for (std::size_t at = 8; at + 12 <= png.size();) {
     const std::uint32_t length = Get32(png, at);
-    const std::string type(png.begin() + at + 4, png.begin() + at + 8);
+    if (at + 12 + length > png.size()) {
+      ADD_FAILURE() << "a chunk runs past the end of the file";
+      break;
+    }
+    const std::uint8_t* chunk = png.data() + at;
+    const std::string type(chunk + 4, chunk + 8);
     d.Chunks.push_back(type);
-    const auto data = png.begin() + at + 8;
-    const uLong crc = crc32(0L, png.data() + at + 4, length + 4);
+    const std::uint8_t* data = chunk + 8;
+    const uLong crc = crc32(0L, chunk + 4, length + 4);
     EXPECT_EQ(Get32(png, at + 8 + length), crc) << type;
     if (type == "IHDR") d.Header.assign(data, data + length);
     if (type == "IDAT") packed.insert(packed.end(), data, data + length);
@@ -109,7 +114,7 @@ TEST(PngWriterTest, PixelsComeBackExactly) {
 }
 
 TEST(PngWriterTest, AFlatScreenCompressesSmall) {
-  std::vector<std::uint8_t> grey(1024 * 768 * 3, 128);
+  std::vector<std::uint8_t> grey(std::size_t{1024} * 768 * 3, 128);
   EXPECT_LT(EncodePng(1024, 768, grey).size(), 20000u);
 }
 

@@ -20,9 +20,9 @@ ViewMetrics Window(int width = 800, int height = 600) {
 }
 
 struct ZoomCase {
-  const char* Name;
+  const char* Name = nullptr;
   Zoom Setting;
-  int PageWidth, PageHeight, Percent, MaxScrollX, MaxScrollY;
+  int PageWidth = 0, PageHeight = 0, Percent = 0, MaxScrollX = 0, MaxScrollY = 0;
 };
 
 TEST(ViewerGeometryTest, EachZoomGivesItsScaleAndScrollRanges) {
@@ -140,8 +140,8 @@ class NavigateTest : public ::testing::Test {
 
 TEST_F(NavigateTest, PageKeysScrollThenTurnThePage) {
   struct Case {
-    const char* Name;
-    ViewKey Key;
+    const char* Name = nullptr;
+    ViewKey Key = ViewKey::Home;
     ViewPosition At, To;
   };
   const Case cases[] = {
