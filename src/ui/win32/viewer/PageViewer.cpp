@@ -127,7 +127,11 @@ LRESULT PageViewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       OnWheel(-GET_WHEEL_DELTA_WPARAM(wParam), true);
       return 0;
     case WM_KEYDOWN:
-      if (HandleKey(static_cast<UINT>(wParam), GetKeyState(VK_CONTROL) < 0)) return 0;
+      if (HandleKey(static_cast<UINT>(wParam), GetKeyState(VK_CONTROL) < 0 &&
+                                                   GetKeyState(VK_SHIFT) >= 0 &&
+                                                   GetKeyState(VK_MENU) >= 0)) {
+        return 0;
+      }
       break;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
@@ -308,7 +312,7 @@ void PageViewer::SetScroll(int x, int y) {
   MoveTo({position_.PageIndex, x, y});
 }
 
-bool PageViewer::HandleKey(UINT virtualKey, bool ctrl) {
+bool PageViewer::HandleKey(UINT virtualKey, bool ctrlOnly) {
   ViewKey key;
   switch (virtualKey) {
     case VK_PRIOR:
@@ -318,10 +322,10 @@ bool PageViewer::HandleKey(UINT virtualKey, bool ctrl) {
       key = ViewKey::PageDown;
       break;
     case VK_HOME:
-      key = ctrl ? ViewKey::FirstPage : ViewKey::Home;
+      key = ctrlOnly ? ViewKey::FirstPage : ViewKey::Home;
       break;
     case VK_END:
-      key = ctrl ? ViewKey::LastPage : ViewKey::End;
+      key = ctrlOnly ? ViewKey::LastPage : ViewKey::End;
       break;
     case VK_UP:
       key = ViewKey::Up;

@@ -71,9 +71,10 @@ class PageViewer {
   const PageLayout& Layout() const { return layout_; }
   const ViewMetrics& Metrics() const { return view_; }
 
-  // What a key does (WM_KEYDOWN's virtual key with the Ctrl state); false
-  // for a key the viewer does not use.
-  bool HandleKey(UINT virtualKey, bool ctrl);
+  // What a key does (WM_KEYDOWN's virtual key; `ctrlOnly`: Ctrl is the one
+  // modifier held, so Ctrl+Shift+End only scrolls); false for a key the
+  // viewer does not use.
+  bool HandleKey(UINT virtualKey, bool ctrlOnly);
 
  private:
   explicit PageViewer(HWND window);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -123,9 +124,10 @@ class PageViewerTest : public ::testing::Test {
     BYTE keys[256] = {};
     SetKeyboardState(keys);
   }
-  static void HoldCtrl() {
+  static void Hold(std::initializer_list<int> held) {
     BYTE keys[256] = {};
-    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+    for (int key : held)
+      keys[key] = 0x80;
     SetKeyboardState(keys);
   }
 
@@ -221,11 +223,16 @@ TEST_F(PageViewerTest, KeysScrollAndTurnPages) {
   Key(VK_HOME);
   EXPECT_EQ(viewer_->ScrollY(), 0);
 
-  HoldCtrl();
+  Hold({VK_CONTROL, VK_LCONTROL});
   Key(VK_END);
   EXPECT_EQ(viewer_->PageIndex(), 2);
   Key(VK_HOME);
   EXPECT_EQ(viewer_->PageIndex(), 0);
+  // With Shift too, End only scrolls to the bottom of the page.
+  Hold({VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT});
+  Key(VK_END);
+  EXPECT_EQ(viewer_->PageIndex(), 0);
+  EXPECT_EQ(viewer_->ScrollY(), l.MaxScrollY);
   ClearKeys();
   // Keys the viewer has no use for go on to the default handling.
   EXPECT_FALSE(viewer_->HandleKey('A', false));
@@ -354,6 +361,14 @@ TEST_F(PageViewerTest, PaintsAWhitePageWithAShadowOnTheGreyDesk) {
   Dib printed(client.right, client.bottom);
   ASSERT_TRUE(PrintWindow(window_, printed.Dc(), PW_CLIENTONLY));
   check(printed, kRed);
+}
+
+TEST_F(PageViewerTest, AClickTakesTheFocusSoTheKeysComeHere) {
+  ShowWindow(parent_, SW_SHOW);
+  SetFocus(parent_);
+  ASSERT_NE(GetFocus(), window_);
+  SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_EQ(GetFocus(), window_);
 }
 
 TEST_F(PageViewerTest, TheClassGoesAwayOnlyWithItsLastWindow) {
