@@ -2,6 +2,7 @@
 // 6,000 half carcasses, cold (the statement cache emptied before each run)
 // and warm (the prepared statement reused, as every re-open after the first).
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,33 @@ void TranslateOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(TranslateOnly)->Unit(benchmark::kMicrosecond);
+
+// The legend preparation's write pattern: the scratch keys emptied, then
+// one single-row insert per half carcass, through the same query object.
+void ScratchInserts(benchmark::State& state) {
+  Plant& plant = SharedPlant();
+  Query clear(plant.connection);
+  clear.SetSQL(testing::kLimpaClausulaIn);
+  Query insert(plant.connection);
+  insert.SetSQL(testing::kInsereClausulaQtde);
+  const auto rows = static_cast<int>(state.range(0));
+  const bool txn = std::getenv("TXN") != nullptr;
+  for (auto _ : state) {
+    if (txn) plant.Native().ExecuteNative("BEGIN");
+    clear.ParamByName("CHAVE").SetAsInteger(5);
+    clear.ExecSQL();
+    for (int i = 0; i < rows; ++i) {
+      insert.ParamByName("CHAVE").SetAsInteger(5);
+      insert.ParamByName("HABILITACAO").SetAsString(i % 3 == 0 ? "MI" : "UE");
+      insert.ParamByName("QTDE").SetAsFloat(1);
+      insert.ExecSQL();
+    }
+    if (txn) plant.Native().ExecuteNative("COMMIT");
+  }
+  state.counters["inserts/s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ScratchInserts)->Arg(7000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -101,4 +101,9 @@ DriverConnection& Connection::Handle() {
   return *handle_;
 }
 
+void Connection::NoteStatement(bool opened, std::chrono::steady_clock::duration time) {
+  ++(opened ? statistics_.Opens : statistics_.Executes);
+  (opened ? statistics_.OpenTime : statistics_.ExecuteTime) += time;
+}
+
 }  // namespace r10::db

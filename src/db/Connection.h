@@ -3,6 +3,8 @@
 // prompt: a failed login is an error.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +82,18 @@ class Connection {
   // The open driver connection, connecting first when needed.
   DriverConnection& Handle();
 
+  // What was sent through this connection's queries, and the time spent
+  // in the database and reading the rows (a monitor's figures).
+  struct Statistics {
+    std::int64_t Opens = 0;
+    std::int64_t Executes = 0;
+    std::chrono::steady_clock::duration OpenTime{};
+    std::chrono::steady_clock::duration ExecuteTime{};
+    std::chrono::steady_clock::duration Time() const { return OpenTime + ExecuteTime; }
+  };
+  const Statistics& GetStatistics() const { return statistics_; }
+  void NoteStatement(bool opened, std::chrono::steady_clock::duration time);
+
  private:
   void Store(std::string& field, std::string value);
 
@@ -92,6 +106,7 @@ class Connection {
   MapRules mapRules_;
   Event afterConnect_;
   std::unique_ptr<DriverConnection> handle_;
+  Statistics statistics_;
 };
 
 }  // namespace r10::db

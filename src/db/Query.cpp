@@ -1,5 +1,7 @@
 #include "db/Query.h"
 
+#include <chrono>
+
 namespace r10::db {
 
 void Query::TextChanged() {
@@ -56,14 +58,19 @@ ParamValues Query::Values() {
 
 void Query::Open() {
   if (Active()) return;
+  const auto started = std::chrono::steady_clock::now();
   const ParamValues values = Values();
   Load(connection_.Handle().Open(SQLText(), values), connection_.GetMapRules());
+  connection_.NoteStatement(true, std::chrono::steady_clock::now() - started);
 }
 
 std::int64_t Query::ExecSQL() {
   Close();
+  const auto started = std::chrono::steady_clock::now();
   const ParamValues values = Values();
-  return connection_.Handle().Execute(SQLText(), values);
+  const std::int64_t changed = connection_.Handle().Execute(SQLText(), values);
+  connection_.NoteStatement(false, std::chrono::steady_clock::now() - started);
+  return changed;
 }
 
 void Query::Close() {

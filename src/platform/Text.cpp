@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -193,8 +194,17 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
+  // Names of parameters and fields are ASCII: byte by byte until a byte
+  // that starts a longer sequence, then code point by code point.
   std::size_t i = 0;
-  std::size_t j = 0;
+  const std::size_t common = std::min(a.size(), b.size());
+  for (; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) break;
+    if (x != y && FoldCase(x) != FoldCase(y)) return false;
+  }
+  std::size_t j = i;
   while (i < a.size() && j < b.size()) {
     if (FoldCase(NextCodePoint(a, i)) != FoldCase(NextCodePoint(b, j))) return false;
   }
@@ -205,6 +215,10 @@ std::string UpperCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
+  for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos) {
+    const char c = text[pos];
+    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c);
+  }
   while (pos < text.size()) {
     AppendUtf8(out, RaiseCase(NextCodePoint(text, pos)));
   }

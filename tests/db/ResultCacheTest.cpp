@@ -1,6 +1,7 @@
 // Re-opening the same statement with the same values while nothing has
 // changed is answered from the connection's result cache; any change that
-// could alter the answer runs the statement again.
+// could alter the answer runs the statement again. Writes of the session's
+// own tables share one transaction.
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "platform/Error.h"
 #include "support/TempFolder.h"
 
 namespace r10::db {
@@ -26,6 +28,9 @@ class ResultCacheTest : public ::testing::Test {
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     driver->RegisterProcedure("K.NADA", [](sqlite::Session&, const std::vector<Variant>&) {});
+    driver->SetConnectionHook([](sqlite::SqliteConnection& c) {
+      c.ExecuteNative("CREATE TEMP TABLE \"K.S\" (CHAVE NUMBER(3) NOT NULL, TEXTO VARCHAR2(10))");
+    });
     connection.SetDriver(driver);
     connection.SetDatabase(file);
     connection.Open();
@@ -43,8 +48,17 @@ class ResultCacheTest : public ::testing::Test {
     query.SetSQL({sql});
     query.ExecSQL();
   }
-  std::size_t Hits() {
-    return static_cast<sqlite::SqliteConnection&>(connection.Handle()).ResultCacheHits();
+  sqlite::SqliteConnection& Native() {
+    return static_cast<sqlite::SqliteConnection&>(connection.Handle());
+  }
+  std::size_t Hits() { return Native().ResultCacheHits(); }
+  // Another connection's write of the stored table; false when refused.
+  bool OtherWrites(const char* sql) {
+    sqlite3* other = nullptr;
+    sqlite3_open(file.c_str(), &other);
+    const bool done = sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return done;
   }
 
   test::TempFolder folder;
@@ -53,38 +67,82 @@ class ResultCacheTest : public ::testing::Test {
   Connection connection{"C"};
 };
 
-TEST_F(ResultCacheTest, TheSameOpenIsAnsweredAgainOnlyWhileNothingChanged) {
+TEST_F(ResultCacheTest, ARepeatedOpenIsAnsweredAgainOnlyWhileNothingChanged) {
   const std::string all = "SELECT * FROM K.T";
-  EXPECT_EQ(Count(all), 2u);
-  EXPECT_EQ(Count(all), 2u);
+  // The first open is only noted; the repeat keeps its rows; the next is answered.
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Count(all), 2u);
   EXPECT_EQ(Hits(), 1u);
 
   Execute("INSERT INTO K.T (ID, NOME) VALUES (3, 'tres')");  // a change on this connection
-  EXPECT_EQ(Count(all), 3u);
-  EXPECT_EQ(Hits(), 1u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Count(all), 3u);
+  EXPECT_EQ(Hits(), 2u);
 
   Execute("BEGIN K.NADA; END;");  // a procedure may change the session
   EXPECT_EQ(Count(all), 3u);
-  EXPECT_EQ(Hits(), 1u);
+  EXPECT_EQ(Hits(), 2u);
 
-  sqlite3* other = nullptr;  // another connection's commit
-  sqlite3_open(file.c_str(), &other);
-  sqlite3_exec(other, "DELETE FROM \"K.T\" WHERE ID = 3", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  ASSERT_TRUE(OtherWrites("DELETE FROM \"K.T\" WHERE ID = 3"));  // another connection's commit
   EXPECT_EQ(Count(all), 2u);
-  EXPECT_EQ(Hits(), 1u);
+  EXPECT_EQ(Hits(), 2u);
 }
 
 TEST_F(ResultCacheTest, ParameterValuesAndTheClockAreRespected) {
   const std::string one = "SELECT * FROM K.T WHERE ID = :ID";
-  EXPECT_EQ(Count(one, 1), 1u);
-  EXPECT_EQ(Count(one, 5), 0u);
-  EXPECT_EQ(Count(one, 1), 1u);
-  EXPECT_EQ(Hits(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Count(one, 1), 1u);
+    EXPECT_EQ(Count(one, 5), 0u);
+  }
+  EXPECT_EQ(Hits(), 2u);
   const std::string now = "SELECT SYSDATE FROM DUAL";
-  Count(now);
-  Count(now);
-  EXPECT_EQ(Hits(), 1u) << "a statement reading the clock always runs";
+  for (int i = 0; i < 3; ++i)
+    Count(now);
+  EXPECT_EQ(Hits(), 2u) << "a statement reading the clock always runs";
+}
+
+TEST_F(ResultCacheTest, SessionRowsAnswerAgainWhenTheyAreBackAsTheyWere) {
+  const std::string keys = "SELECT COUNT(*) N, SUM(CHAVE) S FROM K.S WHERE CHAVE = 2";
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (2, 'filtro')");
+  for (int i = 0; i < 3; ++i)
+    Count(keys);
+  EXPECT_EQ(Hits(), 1u);
+
+  // Rows of another key come and go, as a legend's scratch rows do.
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (5, 'MI')");
+  Count(keys);
+  EXPECT_EQ(Hits(), 1u) << "the session's rows differ";
+  Execute("DELETE K.S WHERE CHAVE = 5");
+  Count(keys);
+  EXPECT_EQ(Hits(), 2u) << "the same rows again";
+
+  // The same values in a new row are other rows (their order may differ).
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (7, 'outro')");
+  Execute("DELETE K.S WHERE CHAVE = 2");
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (2, 'filtro')");
+  Execute("DELETE K.S WHERE CHAVE = 7");
+  Count(keys);
+  EXPECT_EQ(Hits(), 2u);
+}
+
+TEST_F(ResultCacheTest, ASessionWriteThatFailsKeepsTheWritesBeforeIt) {
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (1, 'a')");
+  EXPECT_THROW(Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (NULL, 'b')"), Error);
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (3, 'c')");
+  Execute("ROLLBACK");  // every statement counts as committed
+  EXPECT_EQ(Count("SELECT * FROM K.S"), 2u);
+}
+
+TEST_F(ResultCacheTest, PendingSessionWritesHoldNoLockOnTheStoredTables) {
+  for (int i = 0; i < 3; ++i)
+    Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (5, 'MI')");
+  EXPECT_EQ(sqlite3_txn_state(Native().Native(), "main"), SQLITE_TXN_NONE);
+  EXPECT_TRUE(OtherWrites("INSERT INTO \"K.T\" VALUES (9, 'nove')"));
+  // A stored-table write commits them on its way.
+  Execute("UPDATE K.T SET NOME = 'NOVE' WHERE ID = 9");
+  EXPECT_NE(sqlite3_get_autocommit(Native().Native()), 0);
+  EXPECT_EQ(Count("SELECT * FROM K.S"), 3u);
+  EXPECT_EQ(Count("SELECT * FROM K.T"), 3u);
 }
 
 }  // namespace

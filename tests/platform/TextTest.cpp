@@ -64,6 +64,13 @@ TEST(SameTextTest, IgnoresCaseOfAsciiAndLatinLetters) {
       {"", "", true},
       {"a", "", false},
       {"×", "÷", false},
+      // ASCII first, then accented letters further on.
+      {"ID_AÇÃO_x", "id_ação_X", true},
+      {"ID_AÇÃO", "ID_AÇÃ", false},
+      {"id", "IDÇ", false},
+      // Letters only: signs 0x20 apart are different characters.
+      {"A@", "a`", false},
+      {"[", "{", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SameText(c.A, c.B), c.Same) << c.A << " / " << c.B;
@@ -71,6 +78,8 @@ TEST(SameTextTest, IgnoresCaseOfAsciiAndLatinLetters) {
 
 TEST(UpperCaseTest, RaisesAsciiAndLatinLetters) {
   EXPECT_EQ(UpperCase("lote açúcar ÿ÷"), "LOTE AÇÚCAR ÿ÷");
+  EXPECT_EQ(UpperCase("id_lote{`~}"), "ID_LOTE{`~}");
+  EXPECT_EQ(UpperCase("çx"), "ÇX");
 }
 
 TEST(TrimTest, RemovesBlanksAndControlCharactersAtBothEnds) {

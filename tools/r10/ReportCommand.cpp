@@ -181,24 +181,36 @@ int RunReport(const std::vector<std::string>& arguments) {
   report::PdfDevice pdf;
   pdf.SetTitle(report_ph::kTituloRelatorio);
   report::Page page;
-  while (generator->NextPage(page))
+  std::chrono::steady_clock::duration drawing{};
+  const db::Connection::Statistics beforeLayout = connection.GetStatistics();
+  while (generator->NextPage(page)) {
+    const auto drawn = std::chrono::steady_clock::now();
     pdf.AddPage(page);
+    drawing += std::chrono::steady_clock::now() - drawn;
+  }
   const auto laidOut = std::chrono::steady_clock::now();
   pdf.Save(options.Output, generator->PageCount());
   const auto saved = std::chrono::steady_clock::now();
 
-  const auto seconds = [](auto from, auto to) {
-    return std::chrono::duration<double>(to - from).count();
+  const auto seconds = [](std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
   };
-  char line[400];
-  std::snprintf(line, sizeof line,
-                "%s: %d pages, %zu chamber openings, %zu half carcasses\n"
-                "time: %.3f s (session and main rows %.3f s, layout with its queries %.3f s, "
-                "PDF %.3f s), %lld data set opens and scratch-table writes\n",
-                options.Output.c_str(), generator->PageCount(),
-                registro.Dados.cds_Relatorio.RecordCount(), registro.MeiasCarcacas,
-                seconds(started, saved), seconds(started, prepared), seconds(prepared, laidOut),
-                seconds(laidOut, saved), static_cast<long long>(registro.Dados.StatementCount()));
+  const db::Connection::Statistics& total = connection.GetStatistics();
+  const auto layoutDatabase = total.Time() - beforeLayout.Time();
+  char line[600];
+  std::snprintf(
+      line, sizeof line,
+      "%s: %d pages, %zu chamber openings, %zu half carcasses\n"
+      "time: %.3f s (session and main rows %.3f s, database while laying out %.3f s, "
+      "layout %.3f s, PDF %.3f s)\n"
+      "statements: %lld, %.3f s in the database (%lld opens %.3f s, %lld executes "
+      "%.3f s)\n",
+      options.Output.c_str(), generator->PageCount(), registro.Dados.cds_Relatorio.RecordCount(),
+      registro.MeiasCarcacas, seconds(saved - started), seconds(prepared - started),
+      seconds(layoutDatabase), seconds(laidOut - prepared - layoutDatabase - drawing),
+      seconds(drawing + (saved - laidOut)), static_cast<long long>(total.Opens + total.Executes),
+      seconds(total.Time()), static_cast<long long>(total.Opens), seconds(total.OpenTime),
+      static_cast<long long>(total.Executes), seconds(total.ExecuteTime));
   std::cout << line;
   runtime.LibExit();
   return 0;

@@ -373,7 +373,7 @@ R10_FN(Ceil) {
 R10_FN(SysDate) {
   (void)argc;
   (void)argv;
-  sqlite3_result_double(c, SessionOf(c).Now);
+  sqlite3_result_double(c, SessionOf(c).Now());
 }
 
 R10_FN(User) {

@@ -3,8 +3,10 @@
 // packages registered from outside keep per session (a current company...).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,8 +26,15 @@ struct Session {
   std::set<std::string> Roles;
   // Package state by name, e.g. "KARVO.PKG_KARVO.EMPRESA".
   std::map<std::string, Variant> Values;
-  // SYSDATE: one value for the whole of a statement's run.
-  platform::TDateTime Now = 0;
+  // SYSDATE: one value for the whole of a statement's run, the clock read
+  // on first use (most statements never ask).
+  std::function<platform::TDateTime()> Clock;
+  std::optional<platform::TDateTime> StatementNow;
+  platform::TDateTime Now() {
+    if (!StatementNow) StatementNow = Clock ? Clock() : 0;
+    return *StatementNow;
+  }
+  void StartStatement() { StatementNow.reset(); }
   // The session's own SQLite connection, for server routines that read
   // tables, and whatever the registered server keeps per session (released
   // with the session).

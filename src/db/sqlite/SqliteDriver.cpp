@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "db/sqlite/OracleFunctions.h"
+#include "db/sqlite/Prepared.h"
+#include "db/sqlite/ResultReuse.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 
@@ -29,21 +31,6 @@ struct SqliteDriver::Registry {
 struct FunctionBinding {
   Session* OwnerSession = nullptr;
   const SqliteDriver::Registry::Function* Function = nullptr;
-};
-
-struct SqliteConnection::Prepared {
-  Translation Tr;
-  sqlite3_stmt* Statement = nullptr;
-  std::vector<sqlite3_stmt*> CallArgs;  // one per call of a block, null without arguments
-
-  Prepared() = default;
-  Prepared(const Prepared&) = delete;
-  Prepared& operator=(const Prepared&) = delete;
-  ~Prepared() {
-    sqlite3_finalize(Statement);
-    for (sqlite3_stmt* s : CallArgs)
-      sqlite3_finalize(s);
-  }
 };
 
 namespace {
@@ -114,21 +101,6 @@ std::string OracleMessage(const std::string& message) {
 [[noreturn]] void Raise(sqlite3* db) {
   throw Error(OracleMessage(sqlite3_errmsg(db)));
 }
-
-// Resets a statement and its bindings however the run ends.
-class StatementRun {
- public:
-  explicit StatementRun(sqlite3_stmt* statement) : statement_(statement) {}
-  StatementRun(const StatementRun&) = delete;
-  StatementRun& operator=(const StatementRun&) = delete;
-  ~StatementRun() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-
- private:
-  sqlite3_stmt* statement_;
-};
 
 void BindValue(sqlite3_stmt* statement, int index, const Variant& value) {
   if (value.IsEmptyOrNull()) {
@@ -317,7 +289,10 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db_, 5000);
+  sqlite3_preupdate_hook(db_, &SqliteConnection::RowChanging, this);
   session_.User = platform::UpperCase(settings.UserName);
+  // The driver's clock as it is at each statement (tests change it).
+  session_.Clock = [registry = registry_.get()] { return registry->Now(); };
   session_.Database = db_;
   RegisterOracleFunctions(db_, &session_);
   for (const auto& [name, function] : registry_->Functions) {
@@ -346,6 +321,7 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
 
 SqliteConnection::~SqliteConnection() {
   cache_.clear();
+  sqlite3_finalize(dataVersion_);
   sqlite3_close_v2(db_);
 }
 
@@ -355,8 +331,10 @@ void SqliteConnection::ForgetStatements() {
 }
 
 void SqliteConnection::ExecuteNative(const std::string& sql) {
+  FinishScratchWrites();
   ForgetStatements();
   ++sessionChanges_;
+  ++dataChanges_;
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errmsg(db_);
@@ -409,6 +387,10 @@ SqliteConnection::Prepared& SqliteConnection::Prepare(std::string_view sql) {
     return statement;
   };
   if (!prepared->Tr.Sql.empty()) prepared->Statement = compile(prepared->Tr.Sql);
+  if (!prepared->Tr.Target.empty())
+    prepared->WritesSessionTable = IsSessionTable(prepared->Tr.Target);
+  prepared->ReadsTheClock = ReadsTheClock(sql);
+  prepared->Id = ++preparedCount_;
   for (const TranslatedCall& call : prepared->Tr.Calls) {
     prepared->CallArgs.push_back(nullptr);
     if (!call.ArgsSql.empty()) prepared->CallArgs.back() = compile(call.ArgsSql);
@@ -420,88 +402,55 @@ std::string SqliteConnection::TranslatedText(std::string_view sql) {
   return Prepare(sql).Tr.Sql;
 }
 
-struct SqliteConnection::CachedResult {
-  std::string Key;
-  std::array<std::uint64_t, 3> Stamp{};
-  ResultSet Result;
-};
+void SqliteConnection::StartStatement() {
+  session_.StartStatement();
+}
 
-namespace {
+void SqliteConnection::FinishScratchWrites() {
+  if (!scratchPending_) return;
+  scratchPending_ = false;
+  if (!sqlite3_get_autocommit(db_)) ExecuteTransactionVerb("COMMIT");
+}
 
-constexpr std::size_t kCachedResults = 8;
-constexpr std::size_t kCachedRowsMax = 2000;
-
-// The statement and its parameter values; numbers by their exact bits.
-std::string ResultKey(std::string_view sql, const ParamValues& params) {
-  std::string key(sql);
-  for (const ParamValue& param : params) {
-    key += '\x1f';
-    key += platform::UpperCase(param.Name);
-    key += '\x1e';
-    key += std::to_string(param.Value.VarType());
-    key += '\x1e';
-    if (param.Value.IsNull() || param.Value.IsEmpty()) continue;
-    if (param.Value.IsNumeric() || param.Value.VarType() == varDate) {
-      const double number = param.Value.AsFloat();
-      key.append(reinterpret_cast<const char*>(&number), sizeof number);
-    } else {
-      key += param.Value.AsString();
-    }
+void SqliteConnection::ExecuteTransactionVerb(const char* verb) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, verb, nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    throw Error(OracleMessage(message));
   }
-  return key;
 }
 
-// A statement whose answer depends on the moment it runs.
-bool ReadsTheClock(std::string_view sql) {
-  return platform::UpperCase(sql).find("SYSDATE") != std::string::npos;
-}
-
-}  // namespace
-
-std::array<std::uint64_t, 3> SqliteConnection::DataStamp() const {
-  // The pragma, unlike the file control, starts a read and so sees other
-  // connections' commits.
-  std::uint64_t version = 0;
+bool SqliteConnection::IsSessionTable(const std::string& canonicalTable) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA main.data_version", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    version = static_cast<std::uint64_t>(sqlite3_column_int64(statement, 0));
+  bool found = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?",
+                         -1, &statement, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(statement, 1, canonicalTable.data(), static_cast<int>(canonicalTable.size()),
+                      SQLITE_TRANSIENT);
+    found = sqlite3_step(statement) == SQLITE_ROW;
   }
   sqlite3_finalize(statement);
-  return {static_cast<std::uint64_t>(sqlite3_total_changes64(db_)), version, sessionChanges_};
+  return found;
 }
 
-ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params) {
-  Prepared& prepared = Prepare(sql);
-  if (prepared.Tr.Kind != StatementKind::Select) {
-    throw Error("ORA-24374: the statement returns no rows to open");
+void SqliteConnection::SettleSessionWrite() {
+  if (sqlite3_get_autocommit(db_)) {
+    // SQLite ended the transaction itself (a failure that undoes it all).
+    scratchPending_ = false;
+    return;
   }
-  const bool cacheable = !ReadsTheClock(sql);
-  std::string key;
-  std::array<std::uint64_t, 3> stamp{};
-  if (cacheable) {
-    key = ResultKey(sql, params);
-    stamp = DataStamp();
-    for (const CachedResult& cached : results_) {
-      if (cached.Stamp == stamp && cached.Key == key) {
-        ++resultHits_;
-        return cached.Result;
-      }
-    }
-  }
-  ResultSet result = Run(prepared, params);
-  if (cacheable && result.Rows.size() <= kCachedRowsMax) {
-    if (results_.size() >= kCachedResults) results_.erase(results_.begin());
-    results_.push_back({std::move(key), stamp, result});
-  }
-  return result;
+  // A write that read stored tables to find its rows holds them until the
+  // commit: never keep that open.
+  scratchPending_ = true;
+  if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_NONE) FinishScratchWrites();
 }
 
 ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params) {
   sqlite3_stmt* statement = prepared.Statement;
   StatementRun run(statement);
   BindStatement(statement, prepared.Tr.ParamNames, params);
-  session_.Now = registry_->Now();
+  StartStatement();
 
   ResultSet result;
   const int count = sqlite3_column_count(statement);
@@ -585,6 +534,11 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params) {
 }
 
 void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
+  // Procedures work on the session's handle directly: they may write
+  // anything and change the session's state.
+  FinishScratchWrites();
+  ++dataChanges_;
+  ++sessionChanges_;
   for (std::size_t c = 0; c < prepared.Tr.Calls.size(); ++c) {
     const TranslatedCall& call = prepared.Tr.Calls[c];
     const auto procedure = registry_->Procedures.find(call.Procedure);
@@ -595,7 +549,7 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
     if (sqlite3_stmt* statement = prepared.CallArgs[c]) {
       StatementRun run(statement);
       BindStatement(statement, prepared.Tr.ParamNames, params);
-      session_.Now = registry_->Now();
+      StartStatement();
       const int rc = sqlite3_step(statement);
       if (rc != SQLITE_ROW) Raise(db_);
       for (std::size_t i = 0; i < call.ArgCount; ++i) {
@@ -607,14 +561,14 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
 }
 
 std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& params) {
-  // Procedures and role changes may change what later statements answer.
-  ++sessionChanges_;
   Prepared& prepared = Prepare(sql);
   switch (prepared.Tr.Kind) {
     case StatementKind::Block:
       RunBlock(prepared, params);
       return 0;
     case StatementKind::SetRole: {
+      FinishScratchWrites();
+      ++sessionChanges_;
       const std::string& role = prepared.Tr.Role;
       if (!registry_->Role) {
         throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
@@ -626,6 +580,8 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
     }
     case StatementKind::Commit:
     case StatementKind::Rollback:
+      // Every statement counts as committed: nothing is left to undo.
+      FinishScratchWrites();
       return 0;
     case StatementKind::Select:
       Open(sql, params);
@@ -633,16 +589,42 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
     default:
       break;
   }
+  // Writes of the session's own tables share one open transaction: nobody
+  // else can see those tables, and a commit per row is most of a row's
+  // cost. Any other statement commits them first, so every statement still
+  // counts as committed when it ends. A transaction the caller opened
+  // (ExecuteNative) is left to the caller.
+  const bool autocommit = sqlite3_get_autocommit(db_) != 0;
+  const bool batched = prepared.WritesSessionTable && (autocommit || scratchPending_);
+  if (!prepared.WritesSessionTable) {
+    FinishScratchWrites();
+    ++dataChanges_;
+  } else if (autocommit) {
+    ExecuteTransactionVerb("BEGIN");
+  }
   sqlite3_stmt* statement = prepared.Statement;
   StatementRun run(statement);
   BindStatement(statement, prepared.Tr.ParamNames, params);
-  session_.Now = registry_->Now();
-  for (;;) {
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) Raise(db_);
+  StartStatement();
+  try {
+    for (;;) {
+      const int rc = sqlite3_step(statement);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Raise(db_);
+    }
+  } catch (...) {
+    // The failed statement alone is undone; what came before stays. The
+    // rows it had reached were counted in the session digest: start a new
+    // epoch of it.
+    sqlite3_reset(statement);
+    ++sessionChanges_;
+    if (batched) SettleSessionWrite();
+    throw;
   }
-  return sqlite3_changes64(db_);
+  const std::int64_t changed = sqlite3_changes64(db_);
+  sqlite3_reset(statement);
+  if (batched) SettleSessionWrite();
+  return changed;
 }
 
 }  // namespace r10::db::sqlite

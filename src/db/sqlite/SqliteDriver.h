@@ -19,6 +19,7 @@
 #include "db/sqlite/Translator.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace r10::db::sqlite {
 
@@ -94,7 +95,21 @@ class SqliteConnection : public DriverConnection, private Catalog {
   ResultSet Run(Prepared& prepared, const ParamValues& params);
   // What the database looked like: a change on this connection, another
   // connection's commit, or a call that may change the session all move it.
-  std::array<std::uint64_t, 3> DataStamp() const;
+  std::array<std::uint64_t, 5> DataStamp();
+  // Keeps the session digest and the count of stored-table changes as
+  // rows change (SQLite's pre-update hook).
+  static void RowChanging(void* self, sqlite3* db, int op, const char* database, const char* table,
+                          long long oldRowid, long long newRowid);
+  // Moves whenever another connection commits.
+  std::uint64_t OthersCommits();
+  void StartStatement();
+  // Commits the open transaction of session-table writes, if any.
+  void FinishScratchWrites();
+  // After a write of a session table in the connection's own transaction:
+  // keeps it open for the next one unless the write read stored tables.
+  void SettleSessionWrite();
+  bool IsSessionTable(const std::string& canonicalTable);
+  void ExecuteTransactionVerb(const char* verb);
   void Bind(Prepared& prepared, const ParamValues& params);
   void RunBlock(Prepared& prepared, const ParamValues& params);
 
@@ -107,12 +122,24 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::map<std::string, std::unique_ptr<Prepared>, std::less<>> cache_;
   std::map<std::string, std::vector<CatalogColumn>> tables_;
   std::vector<std::unique_ptr<FunctionBinding>> bindings_;
-  // Recent small results by statement and parameter values: a band that
-  // re-opens the same query on every page gets them back while nothing
-  // has changed.
+  // Recent results by statement and parameter values: a band that re-opens
+  // the same query on every page gets them back while nothing it could
+  // read has changed.
   std::vector<CachedResult> results_;
+  // Moves with changes of the session's state (procedures, roles, native
+  // SQL) and after a failed write.
   std::uint64_t sessionChanges_ = 0;
+  // The rows of the session's own tables (rowids and values), summed as
+  // 128-bit hashes: equal digests in one epoch of `sessionChanges_` mean
+  // the same rows, however they came back to them.
+  std::array<std::uint64_t, 2> sessionDigest_{};
+  std::uint64_t preparedCount_ = 0;
   std::size_t resultHits_ = 0;
+  sqlite3_stmt* dataVersion_ = nullptr;
+  // Writes of the session's own tables waiting in an open transaction.
+  bool scratchPending_ = false;
+  // Moves with every change this connection may have made to stored tables.
+  std::uint64_t dataChanges_ = 0;
 };
 
 }  // namespace r10::db::sqlite

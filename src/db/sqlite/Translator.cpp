@@ -43,12 +43,15 @@ Translation Translator::Run(Statement& s) {
       break;
     case StatementKind::Insert:
       out.Sql = EmitInsert(s);
+      out.Target = s.Target.Table.Canonical();
       break;
     case StatementKind::Update:
       out.Sql = EmitUpdate(s);
+      out.Target = s.Target.Table.Canonical();
       break;
     case StatementKind::Delete:
       out.Sql = EmitDelete(s);
+      out.Target = s.Target.Table.Canonical();
       break;
     case StatementKind::Block:
       for (ProcedureCall& call : s.Calls)

@@ -54,6 +54,7 @@ struct Translation {
   std::string Sql;                      // SELECT, INSERT, UPDATE, DELETE
   std::vector<OutputColumn> Columns;    // SELECT
   std::vector<std::string> ParamNames;  // ?1, ?2... in order, upper case
+  std::string Target;                   // INSERT, UPDATE, DELETE: the canonical table
   std::vector<TranslatedCall> Calls;    // anonymous block
   std::string Role;                     // SET ROLE
   std::string RolePassword;

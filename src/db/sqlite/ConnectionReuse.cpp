@@ -1,0 +1,191 @@
+// The connection's reuse of earlier answers: whole results of re-opened
+// statements, and what tells when they are stale (other connections'
+// commits, this connection's changes to stored tables, the session's state
+// and the rows of its own tables).
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+
+#include "db/sqlite/Prepared.h"
+#include "db/sqlite/ResultReuse.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "platform/Error.h"
+
+namespace r10::db::sqlite {
+
+namespace {
+
+constexpr std::size_t kRememberedOpens = 32;
+// About 10 MB of values in all: a whole day's rows of a two-column query
+// fit, and a large result never crowds out the rest for long.
+constexpr std::size_t kCachedCellsMax = 250000;
+
+// One lane of the row hash: a multiply and a shift per 64-bit word, the
+// finaliser of splitmix64 once at the end.
+class HashLane {
+ public:
+  HashLane(std::uint64_t seed, std::uint64_t multiplier) : h_(seed), multiplier_(multiplier) {}
+  void Add(std::uint64_t word) {
+    h_ = (h_ ^ word) * multiplier_;
+    h_ ^= h_ >> 29;
+  }
+  void AddBytes(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    Add(size);
+    while (size >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes, 8);
+      Add(word);
+      bytes += 8;
+      size -= 8;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes, size);
+    Add(tail);
+  }
+  std::uint64_t Value() const {
+    std::uint64_t z = h_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+
+ private:
+  std::uint64_t h_;
+  std::uint64_t multiplier_;
+};
+
+using ValueReader = int (*)(sqlite3*, int, sqlite3_value**);
+
+// 128 bits of one row of a table as the pre-update hook shows it.
+std::array<std::uint64_t, 2> RowHash(sqlite3* db, ValueReader read, const char* table,
+                                     long long rowid) {
+  std::array<HashLane, 2> lanes{HashLane(0x243F6A8885A308D3ULL, 0x9E3779B97F4A7C15ULL),
+                                HashLane(0x13198A2E03707344ULL, 0xD6E8FEB86659FD93ULL)};
+  const int columns = sqlite3_preupdate_count(db);
+  for (HashLane& lane : lanes) {
+    lane.AddBytes(table, std::strlen(table));
+    lane.Add(static_cast<std::uint64_t>(rowid));
+  }
+  for (int i = 0; i < columns; ++i) {
+    sqlite3_value* value = nullptr;
+    if (read(db, i, &value) != SQLITE_OK || value == nullptr) continue;
+    const int type = sqlite3_value_type(value);
+    for (HashLane& lane : lanes) {
+      lane.Add(static_cast<std::uint64_t>(type));
+      switch (type) {
+        case SQLITE_INTEGER:
+          lane.Add(static_cast<std::uint64_t>(sqlite3_value_int64(value)));
+          break;
+        case SQLITE_FLOAT: {
+          const double number = sqlite3_value_double(value);
+          lane.AddBytes(&number, sizeof number);
+          break;
+        }
+        case SQLITE_TEXT:
+          lane.AddBytes(sqlite3_value_text(value),
+                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
+          break;
+        case SQLITE_BLOB:
+          lane.AddBytes(sqlite3_value_blob(value),
+                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return {lanes[0].Value(), lanes[1].Value()};
+}
+
+}  // namespace
+
+void SqliteConnection::RowChanging(void* self, sqlite3* db, int op, const char* database,
+                                   const char* table, long long oldRowid, long long newRowid) {
+  auto& connection = *static_cast<SqliteConnection*>(self);
+  if (std::strcmp(database, "temp") != 0) {
+    ++connection.dataChanges_;
+    return;
+  }
+  auto& digest = connection.sessionDigest_;
+  if (op == SQLITE_DELETE || op == SQLITE_UPDATE) {
+    const auto gone = RowHash(db, sqlite3_preupdate_old, table, oldRowid);
+    digest[0] -= gone[0];
+    digest[1] -= gone[1];
+  }
+  if (op == SQLITE_INSERT || op == SQLITE_UPDATE) {
+    const auto added = RowHash(db, sqlite3_preupdate_new, table, newRowid);
+    digest[0] += added[0];
+    digest[1] += added[1];
+  }
+}
+
+std::uint64_t SqliteConnection::OthersCommits() {
+  // The pragma, unlike the file control, starts a read and so sees other
+  // connections' commits.
+  if (!dataVersion_ &&
+      sqlite3_prepare_v3(db_, "PRAGMA main.data_version", -1, SQLITE_PREPARE_PERSISTENT,
+                         &dataVersion_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(dataVersion_);
+    dataVersion_ = nullptr;
+    return 0;
+  }
+  StatementRun run(dataVersion_);
+  return sqlite3_step(dataVersion_) == SQLITE_ROW
+             ? static_cast<std::uint64_t>(sqlite3_column_int64(dataVersion_, 0))
+             : 0;
+}
+
+std::array<std::uint64_t, 5> SqliteConnection::DataStamp() {
+  return {OthersCommits(), dataChanges_, sessionChanges_, sessionDigest_[0], sessionDigest_[1]};
+}
+
+ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params) {
+  FinishScratchWrites();
+  Prepared& prepared = Prepare(sql);
+  if (prepared.Tr.Kind != StatementKind::Select) {
+    throw Error("ORA-24374: the statement returns no rows to open");
+  }
+  if (prepared.ReadsTheClock) return Run(prepared, params);
+
+  std::string key = std::to_string(prepared.Id);
+  key += ResultKey({}, params);
+  const std::array<std::uint64_t, 5> stamp = DataStamp();
+  bool askedBefore = false;
+  for (auto it = results_.begin(); it != results_.end(); ++it) {
+    if (it->Stamp != stamp || it->Key != key) continue;
+    if (it->Result) {
+      ++resultHits_;
+      // The most recently used go last, the last to be dropped.
+      std::rotate(it, it + 1, results_.end());
+      return *results_.back().Result;
+    }
+    askedBefore = true;
+    results_.erase(it);
+    break;
+  }
+  ResultSet result = Run(prepared, params);
+  CachedResult remembered{std::move(key), stamp, std::nullopt, 0};
+  if (askedBefore) {
+    const std::size_t cells = result.Rows.size() * result.Columns.size();
+    if (cells <= kCachedCellsMax) {
+      remembered.Result = result;
+      remembered.Cells = cells;
+    }
+  }
+  // The oldest go first, results beyond the budget of cells with them.
+  std::size_t cells = remembered.Cells;
+  for (const CachedResult& cached : results_)
+    cells += cached.Cells;
+  while (!results_.empty() && (results_.size() >= kRememberedOpens || cells > kCachedCellsMax)) {
+    cells -= results_.front().Cells;
+    results_.erase(results_.begin());
+  }
+  results_.push_back(std::move(remembered));
+  return result;
+}
+
+}  // namespace r10::db::sqlite

@@ -1,0 +1,61 @@
+// What the connection keeps of a statement it has prepared and of the
+// results it answered, and the guard that leaves a statement reset; shared
+// by the connection's source files.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+#include "db/sqlite/SqliteDriver.h"
+#include "db/sqlite/Translator.h"
+
+namespace r10::db::sqlite {
+
+struct SqliteConnection::Prepared {
+  Translation Tr;
+  std::uint64_t Id = 0;  // never reused by the connection
+  sqlite3_stmt* Statement = nullptr;
+  bool WritesSessionTable = false;      // its target is one of the session's own tables
+  bool ReadsTheClock = false;           // its answer depends on the moment it runs
+  std::vector<sqlite3_stmt*> CallArgs;  // one per call of a block, null without arguments
+
+  Prepared() = default;
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+  ~Prepared() {
+    sqlite3_finalize(Statement);
+    for (sqlite3_stmt* s : CallArgs)
+      sqlite3_finalize(s);
+  }
+};
+
+struct SqliteConnection::CachedResult {
+  std::string Key;
+  std::array<std::uint64_t, 5> Stamp{};
+  // Empty until the same statement is asked again in the same state: most
+  // statements are opened once per state, and only repeats earn memory.
+  std::optional<ResultSet> Result;
+  std::size_t Cells = 0;
+};
+
+// Resets a statement and its bindings however the run ends.
+class StatementRun {
+ public:
+  explicit StatementRun(sqlite3_stmt* statement) : statement_(statement) {}
+  StatementRun(const StatementRun&) = delete;
+  StatementRun& operator=(const StatementRun&) = delete;
+  ~StatementRun() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+}  // namespace r10::db::sqlite
