@@ -1,5 +1,5 @@
 # Third-party libraries: Debian's packages natively, the bootstrap's MinGW builds
-# (scripts/bootstrap) for Win32.
+# (scripts/bootstrap) for Win32. SQLite is the bootstrap's own build on both.
 if(WIN32)
   if(DEFINED ENV{R10_WIN32_PREFIX})
     set(r10_default_prefix "$ENV{R10_WIN32_PREFIX}")
@@ -16,4 +16,17 @@ if(WIN32)
   # Link third-party libraries statically: the DLL must carry them inside.
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
   list(APPEND CMAKE_FIND_ROOT_PATH "${R10_WIN32_PREFIX}")
+endif()
+if(NOT WIN32)
+  if(DEFINED ENV{R10_NATIVE_PREFIX})
+    set(r10_default_native "$ENV{R10_NATIVE_PREFIX}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(r10_default_native "$ENV{XDG_CACHE_HOME}/r10-deps/native")
+  else()
+    set(r10_default_native "$ENV{HOME}/.cache/r10-deps/native")
+  endif()
+  set(R10_NATIVE_PREFIX "${r10_default_native}" CACHE PATH "The bootstrap's native builds (SQLite)")
+  if(NOT EXISTS "${R10_NATIVE_PREFIX}/lib/libsqlite3.a")
+    message(FATAL_ERROR "No SQLite build in ${R10_NATIVE_PREFIX}: run scripts/bootstrap first")
+  endif()
 endif()
