@@ -7,6 +7,7 @@ namespace r10::db {
 void Query::TextChanged() {
   Close();
   paramsStale_ = true;
+  textStale_ = true;
 }
 
 void Query::SetSQL(std::vector<std::string> lines) {
@@ -32,13 +33,16 @@ void Query::ClearSQL() {
   TextChanged();
 }
 
-std::string Query::SQLText() const {
-  std::string text;
-  for (const auto& line : sql_) {
-    text += line;
-    text += '\n';
+const std::string& Query::SQLText() const {
+  if (textStale_) {
+    text_.clear();
+    for (const auto& line : sql_) {
+      text_ += line;
+      text_ += '\n';
+    }
+    textStale_ = false;
   }
-  return text;
+  return text_;
 }
 
 Params& Query::GetParams() {

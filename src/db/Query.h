@@ -27,7 +27,7 @@ class Query : public RowSet {
   void DeleteSQL(std::size_t index);
   void ClearSQL();
   // The lines joined with line breaks.
-  std::string SQLText() const;
+  const std::string& SQLText() const;
 
   Params& GetParams();
   Param& ParamByName(std::string_view name) { return GetParams().ParamByName(name); }
@@ -50,6 +50,10 @@ class Query : public RowSet {
 
   Connection& connection_;
   std::vector<std::string> sql_;
+  // The joined text, made again only after the lines change: a statement
+  // re-opened on every page is not joined on every page.
+  mutable std::string text_;
+  mutable bool textStale_ = false;
   Params params_;
   bool paramsStale_ = false;
 };

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/Driver.h"
@@ -119,7 +121,13 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::shared_ptr<SqliteDriver::Registry> registry_;
   sqlite3* db_ = nullptr;
   Session session_;
-  std::map<std::string, std::unique_ptr<Prepared>, std::less<>> cache_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::unique_ptr<Prepared>, TextHash, std::equal_to<>> cache_;
   std::map<std::string, std::vector<CatalogColumn>> tables_;
   std::vector<std::unique_ptr<FunctionBinding>> bindings_;
   // Recent results by statement and parameter values: a band that re-opens
