@@ -23,82 +23,79 @@ constexpr std::size_t kRememberedOpens = 32;
 // fit, and a large result never crowds out the rest for long.
 constexpr std::size_t kCachedCellsMax = 250000;
 
-// One lane of the row hash: a multiply and a shift per 64-bit word, the
-// finaliser of splitmix64 once at the end.
-class HashLane {
+// 128 bits of a row as two independent lanes over the same 64-bit words:
+// a multiply and a shift per word, the finaliser of splitmix64 at the end.
+class RowHasher {
  public:
-  HashLane(std::uint64_t seed, std::uint64_t multiplier) : h_(seed), multiplier_(multiplier) {}
   void Add(std::uint64_t word) {
-    h_ = (h_ ^ word) * multiplier_;
-    h_ ^= h_ >> 29;
+    a_ = (a_ ^ word) * 0x9E3779B97F4A7C15ULL;
+    a_ ^= a_ >> 29;
+    b_ = (b_ ^ word) * 0xD6E8FEB86659FD93ULL;
+    b_ ^= b_ >> 31;
   }
   void AddBytes(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     Add(size);
-    while (size >= 8) {
+    for (; size >= 8; bytes += 8, size -= 8) {
       std::uint64_t word = 0;
       std::memcpy(&word, bytes, 8);
       Add(word);
-      bytes += 8;
-      size -= 8;
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, bytes, size);
     Add(tail);
   }
-  std::uint64_t Value() const {
-    std::uint64_t z = h_;
+  std::array<std::uint64_t, 2> Value() const { return {Finish(a_), Finish(b_)}; }
+
+ private:
+  static std::uint64_t Finish(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
   }
-
- private:
-  std::uint64_t h_;
-  std::uint64_t multiplier_;
+  std::uint64_t a_ = 0x243F6A8885A308D3ULL;
+  std::uint64_t b_ = 0x13198A2E03707344ULL;
 };
 
 using ValueReader = int (*)(sqlite3*, int, sqlite3_value**);
 
-// 128 bits of one row of a table as the pre-update hook shows it.
+// One row of a table as the pre-update hook shows it: its table, rowid and
+// values.
 std::array<std::uint64_t, 2> RowHash(sqlite3* db, ValueReader read, const char* table,
                                      long long rowid) {
-  std::array<HashLane, 2> lanes{HashLane(0x243F6A8885A308D3ULL, 0x9E3779B97F4A7C15ULL),
-                                HashLane(0x13198A2E03707344ULL, 0xD6E8FEB86659FD93ULL)};
+  RowHasher hash;
+  hash.AddBytes(table, std::strlen(table));
+  hash.Add(static_cast<std::uint64_t>(rowid));
   const int columns = sqlite3_preupdate_count(db);
-  for (HashLane& lane : lanes) {
-    lane.AddBytes(table, std::strlen(table));
-    lane.Add(static_cast<std::uint64_t>(rowid));
-  }
   for (int i = 0; i < columns; ++i) {
     sqlite3_value* value = nullptr;
     if (read(db, i, &value) != SQLITE_OK || value == nullptr) continue;
     const int type = sqlite3_value_type(value);
-    for (HashLane& lane : lanes) {
-      lane.Add(static_cast<std::uint64_t>(type));
-      switch (type) {
-        case SQLITE_INTEGER:
-          lane.Add(static_cast<std::uint64_t>(sqlite3_value_int64(value)));
-          break;
-        case SQLITE_FLOAT: {
-          const double number = sqlite3_value_double(value);
-          lane.AddBytes(&number, sizeof number);
-          break;
-        }
-        case SQLITE_TEXT:
-          lane.AddBytes(sqlite3_value_text(value),
-                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
-          break;
-        case SQLITE_BLOB:
-          lane.AddBytes(sqlite3_value_blob(value),
-                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
-          break;
-        default:
-          break;
+    hash.Add(static_cast<std::uint64_t>(type));
+    switch (type) {
+      case SQLITE_INTEGER:
+        hash.Add(static_cast<std::uint64_t>(sqlite3_value_int64(value)));
+        break;
+      case SQLITE_FLOAT: {
+        const double number = sqlite3_value_double(value);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        hash.Add(bits);
+        break;
       }
+      case SQLITE_TEXT:
+        hash.AddBytes(sqlite3_value_text(value),
+                      static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        break;
+      case SQLITE_BLOB:
+        hash.AddBytes(sqlite3_value_blob(value),
+                      static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        break;
+      default:
+        break;
     }
   }
-  return {lanes[0].Value(), lanes[1].Value()};
+  return hash.Value();
 }
 
 }  // namespace
