@@ -24,6 +24,7 @@ struct Printed {
   std::vector<std::string> Texts;  // every text of every page, in order
   int Pages = 0;
   int RedCells = 0;  // "Conforme Para" cells filled red
+  int Pictures = 0;
   std::vector<report::Page> All;
 };
 
@@ -55,6 +56,7 @@ class RegistroPHTest : public ::testing::Test {
         if (const auto* rect = std::get_if<report::RectOp>(&op); rect && rect->Brush == 255) {
           ++run.RedCells;
         }
+        if (std::holds_alternative<report::ImageOp>(op)) ++run.Pictures;
       }
     }
     return run;
@@ -133,6 +135,56 @@ TEST_F(RegistroPHTest, ABadBatchLineStopsTheRunBeforeAnyReportQuery) {
       [&] { registro.Prepara(parametros); },
       ::testing::ThrowsMessage<Error>(::testing::StrEq("'dois' is not a valid integer value")));
   EXPECT_FALSE(registro.Dados.cds_Relatorio.Active());
+}
+
+TEST_F(RegistroPHTest, TheSituationChoosesTheRowsAndNamesItselfInTheHeader) {
+  const struct {
+    std::int32_t Situacao;
+    const char* Caption;
+  } cases[] = {{0, "Conforme"}, {1, "Não Conforme"}, {2, "Todas"}};
+  // Every fifth slaughter record failed its classification.
+  plant.Change(
+      "UPDATE \"KARVO_PEC.REGISTRO_ABATE\" SET RESULTADO_CLASSIFICACAO = 'NC' "
+      "WHERE ID_REGISTRO_ABATE % 5 = 0");
+  std::size_t halves[3] = {};
+  for (const auto& c : cases) {
+    TRegistroPH registro(module.DBXConnection);
+    TParametrosRelatorio parametros = Day();
+    parametros.Escolhas.Situacao = c.Situacao;
+    const Printed run = Execute(registro, parametros);
+    EXPECT_THAT(run.Texts, Contains(c.Caption)) << c.Situacao;
+    halves[c.Situacao] = registro.MeiasCarcacas;
+  }
+  // Conforming and non-conforming half carcasses split the whole day.
+  EXPECT_GT(halves[0], 0u);
+  EXPECT_GT(halves[1], 0u);
+  EXPECT_EQ(halves[0] + halves[1], halves[2]);
+}
+
+TEST_F(RegistroPHTest, TheLogoIsFetchedOnceAndItsAbsenceOrFaultsLeaveThePageWithoutIt) {
+  TRegistroPH registro(module.DBXConnection);
+  const Printed first = Execute(registro, Day());
+  EXPECT_EQ(first.Pictures, first.Pages) << "company 1's logo on every page";
+
+  // Company 2 has no logo; this report object keeps the one it fetched.
+  module.SetEmpresa(2);
+  EXPECT_EQ(Execute(registro, Day()).Pictures, first.Pages);
+  TRegistroPH withoutLogo(module.DBXConnection);
+  const Printed bare = Execute(withoutLogo, Day());
+  EXPECT_EQ(bare.Pictures, 0);
+  EXPECT_EQ(bare.Pages, first.Pages);
+
+  // A logo that is no picture at all is left out the same way.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(plant.Path().c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db,
+               "UPDATE \"KARVO_FIS.EMPRESA\" SET LOGOTIPO = X'424D0000' WHERE CODIGO_EMPRESA = 2",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  TRegistroPH brokenLogo(module.DBXConnection);
+  const Printed broken = Execute(brokenLogo, Day());
+  EXPECT_EQ(broken.Pictures, 0);
+  EXPECT_EQ(broken.Pages, first.Pages);
 }
 
 }  // namespace
