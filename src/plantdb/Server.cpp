@@ -1,6 +1,7 @@
 #include "plantdb/Server.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -28,6 +29,15 @@ struct ServerSession {
   Session* Owner = nullptr;
   bool Internal = false;  // the server's own reads pass the access rules
   std::map<std::string, sqlite3_stmt*, std::less<>> Statements;
+  // The market destinations in priority order, read once per statement run
+  // (every row of a report asks for them).
+  struct Destination {
+    std::string Sigla;
+    std::optional<double> Minimum;
+    std::optional<double> Limit;
+  };
+  std::vector<Destination> Destinations;
+  std::uint64_t DestinationsRun = 0;
 
   ~ServerSession() {
     for (auto& [sql, statement] : Statements)
@@ -212,22 +222,36 @@ Variant ConcatenaDestino(Session& session, const std::vector<Variant>& a) {
           }
         });
   if (ph.empty()) return Null();
-  std::string text;
-  Query(session,
-        "SELECT SIGLA, MINIMO_PH, LIMITE_PH FROM \"KARVO_PEC.DESTINO_ABATE\" WHERE ATIVO = 1 AND "
-        "TIPO_DESTINO = 'P' AND CLASSIFICACAO_RASTREABILIDADE IS NOT NULL ORDER BY PRIORIDADE",
-        {}, [&](sqlite3_stmt* s) {
-          const bool hasMinimum = sqlite3_column_type(s, 1) != SQLITE_NULL;
-          const bool hasLimit = sqlite3_column_type(s, 2) != SQLITE_NULL;
-          const double minimum = sqlite3_column_double(s, 1);
-          const double limit = sqlite3_column_double(s, 2);
-          for (const double value : ph) {
-            if ((hasMinimum && value < minimum - 1e-9) || (hasLimit && value > limit + 1e-9)) {
-              return;
+  ServerSession& state = StateOf(session);
+  if (state.DestinationsRun != session.StatementRuns || session.StatementRuns == 0) {
+    state.Destinations.clear();
+    Query(session,
+          "SELECT SIGLA, MINIMO_PH, LIMITE_PH FROM \"KARVO_PEC.DESTINO_ABATE\" WHERE ATIVO = 1 AND "
+          "TIPO_DESTINO = 'P' AND CLASSIFICACAO_RASTREABILIDADE IS NOT NULL ORDER BY PRIORIDADE",
+          {}, [&](sqlite3_stmt* s) {
+            ServerSession::Destination destination{Text(s, 0), std::nullopt, std::nullopt};
+            if (sqlite3_column_type(s, 1) != SQLITE_NULL) {
+              destination.Minimum = sqlite3_column_double(s, 1);
             }
-          }
-          text += (text.empty() ? "" : ", ") + Text(s, 0);
-        });
+            if (sqlite3_column_type(s, 2) != SQLITE_NULL) {
+              destination.Limit = sqlite3_column_double(s, 2);
+            }
+            state.Destinations.push_back(std::move(destination));
+          });
+    state.DestinationsRun = session.StatementRuns;
+  }
+  std::string text;
+  for (const ServerSession::Destination& destination : state.Destinations) {
+    bool fits = true;
+    for (const double value : ph) {
+      if ((destination.Minimum && value < *destination.Minimum - 1e-9) ||
+          (destination.Limit && value > *destination.Limit + 1e-9)) {
+        fits = false;
+        break;
+      }
+    }
+    if (fits) text += (text.empty() ? "" : ", ") + destination.Sigla;
+  }
   return Variant::String(text.empty() ? "SEM DESTINO" : text);
 }
 

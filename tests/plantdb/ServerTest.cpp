@@ -235,6 +235,26 @@ TEST_F(PlantServerTest, DestinationsFollowThePhOfTheConsideredHalves) {
   }
 }
 
+TEST_F(PlantServerTest, DestinationsAreReadAgainByEveryStatement) {
+  auto connection = Session();
+  const std::string both =
+      "SELECT KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(999999, 'A') FROM DUAL UNION ALL "
+      "SELECT KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(999999, 'A') FROM DUAL";
+  EXPECT_EQ(Column(*connection, both),
+            (std::vector<std::string>{"UE, HL, CHN, RUS, MI, ARA", "UE, HL, CHN, RUS, MI, ARA"}));
+  // Another session retires a market; this session's next statement sees it.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "UPDATE \"KARVO_PEC.DESTINO_ABATE\" SET ATIVO = 0 WHERE SIGLA = 'HL'",
+               nullptr, nullptr, nullptr);
+  EXPECT_EQ(Scalar(*connection,
+                   "SELECT KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(999999, 'A') FROM DUAL"),
+            "UE, CHN, RUS, MI, ARA");
+  sqlite3_exec(other, "UPDATE \"KARVO_PEC.DESTINO_ABATE\" SET ATIVO = 1 WHERE SIGLA = 'HL'",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
 TEST_F(PlantServerTest, AnomaliesByControlPointAndBandInRecordingOrder) {
   auto connection = Session();
   const struct {

@@ -3,6 +3,7 @@
 // packages registered from outside keep per session (a current company...).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +35,13 @@ struct Session {
     if (!StatementNow) StatementNow = Clock ? Clock() : 0;
     return *StatementNow;
   }
-  void StartStatement() { StatementNow.reset(); }
+  void StartStatement() {
+    StatementNow.reset();
+    ++StatementRuns;
+  }
+  // Counts statement runs: what a server routine keeps for the length of one
+  // run (one consistent view of the tables) it keys by this.
+  std::uint64_t StatementRuns = 0;
   // The session's own SQLite connection, for server routines that read
   // tables, and whatever the registered server keeps per session (released
   // with the session).
