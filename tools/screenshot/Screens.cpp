@@ -5,6 +5,7 @@
 #include "SampleReport.h"
 #include "forms/PrintForm7.h"
 #include "platform/Error.h"
+#include "platform/FormatSettings.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/win32/DemoForms.h"
@@ -97,6 +98,11 @@ HWND ShowPageViewerZoomed(std::string&) {
 // The form screens: toolkit forms shown non-modally as real windows by the
 // Win32 backend, on one application that lives as long as the tool.
 struct FormHost {
+  FormHost() {
+    // The plant's regional settings, not the machine's: the same pictures
+    // on every machine, whichever screens ran before.
+    platform::LibraryFormatSettings() = platform::FormatSettings{};
+  }
   Win32Backend Backend;
   Application App{Backend, Backend.NativeServices()};
 };
