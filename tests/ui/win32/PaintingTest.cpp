@@ -15,15 +15,17 @@
 #include "ui/Controls.h"
 #include "ui/DBGrid.h"
 #include "ui/win32/DemoForms.h"
+#include "ui/win32/Glyphs.h"
 #include "ui/win32/Realiser.h"
 
 namespace r10::ui::testing {
 namespace {
 
-// A white 32-bit picture to paint into.
+// A 32-bit picture to paint into, white unless told.
 class Canvas {
  public:
-  Canvas(int width, int height) : width_(width), height_(height) {
+  Canvas(int width, int height, COLORREF paper = RGB(255, 255, 255))
+      : width_(width), height_(height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -35,7 +37,10 @@ class Canvas {
     bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     old_ = SelectObject(dc_, bitmap_);
     pixels_ = static_cast<std::uint32_t*>(bits);
-    std::fill(pixels_, pixels_ + static_cast<std::size_t>(width) * height, 0xFFFFFFu);
+    const std::uint32_t fill = (static_cast<std::uint32_t>(GetRValue(paper)) << 16) |
+                               (static_cast<std::uint32_t>(GetGValue(paper)) << 8) |
+                               GetBValue(paper);
+    std::fill(pixels_, pixels_ + static_cast<std::size_t>(width) * height, fill);
   }
   ~Canvas() {
     SelectObject(dc_, old_);
@@ -128,6 +133,50 @@ TEST_F(PaintingTest, ToolBarCaptionsShowWholeUnderTheirGlyphs) {
     }
     EXPECT_GE(glyphBottom, 0) << caption << ": the glyph is painted";
     EXPECT_LT(glyphBottom, *captionRows.begin()) << caption << ": the glyph lies above the letters";
+  }
+}
+
+TEST(GlyphTest, ASmallGlyphKeepsItsColoursAndLetsTheButtonShowAroundIt) {
+  const COLORREF blue = RGB(40, 90, 160);
+  const COLORREF grey = RGB(200, 200, 200);
+  struct Case {
+    const char* name;
+    int size;
+    bool enabled;
+    COLORREF paper;
+  };
+  const Case cases[] = {
+      {"B_Sair", 12, true, blue},      {"B_Sair", 12, false, grey}, {"B_Imprime", 9, true, blue},
+      {"B_Visualiza", 16, true, blue}, {"other", 11, false, grey},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.name) + " at " + std::to_string(c.size);
+    Canvas canvas(20, 20, c.paper);
+    win32::DrawGlyph(canvas.Dc(), c.name, 2, 2, c.size, c.enabled);
+    GdiFlush();
+    int drawn = 0, red = 0, coloured = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        const COLORREF pixel = canvas.At(x, y);
+        if (x < 2 || y < 2 || x >= 2 + c.size || y >= 2 + c.size) {
+          EXPECT_EQ(pixel, c.paper) << what << ": outside its square at " << x << "," << y;
+          continue;
+        }
+        const int r = GetRValue(pixel), g = GetGValue(pixel), b = GetBValue(pixel);
+        drawn += pixel != c.paper ? 1 : 0;
+        red += r > 150 && g < 90 && b < 90 ? 1 : 0;
+        coloured += r != g || g != b ? 1 : 0;
+        EXPECT_FALSE(r > 200 && g < 80 && b > 200)
+            << what << ": the drawing surface's clear colour shows at " << x << "," << y;
+      }
+    }
+    EXPECT_GT(drawn, c.size * c.size / 4) << what;
+    if (c.enabled && c.name == std::string("B_Sair")) {
+      EXPECT_GT(red, 0) << what << ": the arrow";
+    }
+    if (!c.enabled) {
+      EXPECT_EQ(coloured, 0) << what << ": disabled, in greys";
+    }
   }
 }
 
