@@ -30,6 +30,14 @@ void Usage() {
     std::cerr << "    " << s.Name << ": " << s.What << "\n";
 }
 
+void Close(const Screen& screen, HWND window) {
+  if (screen.Close != nullptr) {
+    screen.Close(window);
+  } else {
+    DestroyWindow(window);
+  }
+}
+
 enum class Outcome { Saved, Unavailable, Failed };
 
 Outcome Take(const Screen& screen, const std::filesystem::path& folder) {
@@ -43,7 +51,7 @@ Outcome Take(const Screen& screen, const std::filesystem::path& folder) {
     }
     Settle(window);
     const Shot shot = CaptureWindow(window);
-    DestroyWindow(window);
+    Close(screen, window);
     window = nullptr;
     const std::filesystem::path file = folder / (std::string(screen.Name) + ".png");
     WritePng(file, shot.Width, shot.Height, shot.Rgb);
@@ -51,7 +59,7 @@ Outcome Take(const Screen& screen, const std::filesystem::path& folder) {
               << ")\n";
     return Outcome::Saved;
   } catch (const std::exception& e) {
-    if (window != nullptr) DestroyWindow(window);
+    if (window != nullptr) Close(screen, window);
     std::cout << screen.Name << ": failed: " << e.what() << "\n";
     return Outcome::Failed;
   }

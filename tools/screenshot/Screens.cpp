@@ -3,12 +3,21 @@
 #include <memory>
 
 #include "SampleReport.h"
+#include "forms/PrintForm7.h"
 #include "platform/Error.h"
+#include "platform/FormatSettings.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "ui/win32/DemoForms.h"
+#include "ui/win32/Win32Backend.h"
 #include "ui/win32/viewer/PageViewer.h"
 
 namespace r10::tool {
 namespace {
 
+using ui::Application;
+using ui::Form;
+using ui::Win32Backend;
 using ui::viewer::PageList;
 using ui::viewer::PageViewer;
 using ui::viewer::Zoom;
@@ -86,18 +95,59 @@ HWND ShowPageViewerZoomed(std::string&) {
 }
 
 // ---- Hook for the toolkit's Win32 backend (src/ui/win32) --------------------
-// These two screens show forms of the toolkit as real windows, which only its
-// Win32 backend can do. Until the backend is linked into this tool they say
-// so instead of showing a stand-in. To wire one: build the form, show it
-// non-modally through the backend, and return its top-level window.
-HWND ShowPrintForm(std::string& why) {
-  why = "needs the toolkit's Win32 backend (src/ui/win32), not yet linked into this tool";
-  return nullptr;
+// The form screens: toolkit forms shown non-modally as real windows by the
+// Win32 backend, on one application that lives as long as the tool.
+struct FormHost {
+  FormHost() {
+    // The plant's regional settings, not the machine's: the same pictures
+    // on every machine, whichever screens ran before.
+    platform::LibraryFormatSettings() = platform::FormatSettings{};
+  }
+  Win32Backend Backend;
+  Application App{Backend, Backend.NativeServices()};
+};
+
+FormHost& Host() {
+  static FormHost host;
+  return host;
 }
 
-HWND ShowAllControls(std::string& why) {
-  why = "needs the toolkit's Win32 backend (src/ui/win32), not yet linked into this tool";
-  return nullptr;
+HWND ShowForm(Form& form) {
+  FormHost& host = Host();
+  try {
+    form.Show();
+    host.App.ProcessMessages();
+  } catch (...) {
+    host.App.FreeForm(form);
+    throw;
+  }
+  auto* window = static_cast<HWND>(host.Backend.WindowOf(form));
+  if (window == nullptr) {
+    const std::string name = form.Name();
+    host.App.FreeForm(form);
+    throw Error("O formulário " + name + " não ganhou janela.");
+  }
+  return window;
+}
+
+// The form goes through the application, so the backend forgets its windows.
+void CloseForm(HWND window) {
+  FormHost& host = Host();
+  for (const auto& form : host.App.Forms()) {
+    if (host.Backend.WindowOf(*form) == window) {
+      host.App.FreeForm(*form);
+      return;
+    }
+  }
+  DestroyWindow(window);
+}
+
+HWND ShowPrintForm(std::string&) {
+  return ShowForm(Host().App.CreateForm<forms::TCF_Print_Form7>("CF_Print_Form7"));
+}
+
+HWND ShowAllControls(std::string&) {
+  return ShowForm(ui::win32::MakeEveryControlForm(Host().App));
 }
 // ---- End of the hook ---------------------------------------------------------
 
@@ -108,8 +158,8 @@ const std::vector<Screen>& Screens() {
       {"page-viewer", "the first page of a generated plant day, page width", &ShowPageViewer},
       {"page-viewer-whole", "the last page of that report, whole page", &ShowPageViewerWhole},
       {"page-viewer-zoomed", "rows of its second page at 150 %, scrolled", &ShowPageViewerZoomed},
-      {"print-form", "the base print form", &ShowPrintForm},
-      {"all-controls", "a form with every control of the toolkit", &ShowAllControls},
+      {"print-form", "the base print form", &ShowPrintForm, &CloseForm},
+      {"all-controls", "a form with every control of the toolkit", &ShowAllControls, &CloseForm},
   };
   return screens;
 }

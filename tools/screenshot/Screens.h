@@ -15,6 +15,8 @@ struct Screen {
   // build cannot show it, with the reason in `why`. Raises r10::Error when
   // building the screen fails.
   HWND (*Show)(std::string& why);
+  // Takes the shown window down again; null for a plain DestroyWindow.
+  void (*Close)(HWND window) = nullptr;
 };
 
 const std::vector<Screen>& Screens();

@@ -1,5 +1,8 @@
 #include "ui/win32/Glyphs.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace r10::ui::win32 {
 namespace {
 
@@ -99,10 +102,7 @@ void Door(Pencil& p) {
   p.Stroke(12, 11, 15, 8, RGB(192, 0, 0), 2);
 }
 
-}  // namespace
-
-void DrawGlyph(HDC dc, const std::string& name, int left, int top, int size, bool enabled) {
-  Pencil pencil(dc, left, top, size, enabled);
+void Draw(Pencil& pencil, const std::string& name) {
   if (name == "B_Visualiza") {
     Preview(pencil);
   } else if (name == "B_Imprime") {
@@ -112,6 +112,92 @@ void DrawGlyph(HDC dc, const std::string& name, int left, int top, int size, boo
   } else {
     Page(pencil, 3, 13);
   }
+}
+
+// Colour no picture uses: where it stays, the button shows through.
+constexpr COLORREF kClear = RGB(255, 0, 255);
+
+// How much of grid pixel `source` lies in pixel `target` of a picture of
+// `size`, measured on the common grid of kGlyphSize x `size` steps.
+int Overlap(int source, int target, int size) {
+  const int from = std::max(source * size, target * kGlyphSize);
+  const int to = std::min((source + 1) * size, (target + 1) * kGlyphSize);
+  return std::max(0, to - from);
+}
+
+// Paints the picture drawn on the grid (`grid`, rows of 0x00RRGGBB) at
+// `size` pixels: each pixel the average of the grid pixels it covers, partly
+// covered ones blended with what the button shows there.
+void Shrink(const std::uint32_t* grid, HDC dc, int left, int top, int size) {
+  for (int ty = 0; ty < size; ++ty) {
+    for (int tx = 0; tx < size; ++tx) {
+      int red = 0, green = 0, blue = 0, inked = 0, total = 0;
+      for (int sy = ty * kGlyphSize / size; sy < kGlyphSize && sy * size < (ty + 1) * kGlyphSize;
+           ++sy) {
+        for (int sx = tx * kGlyphSize / size; sx < kGlyphSize && sx * size < (tx + 1) * kGlyphSize;
+             ++sx) {
+          const int weight = Overlap(sx, tx, size) * Overlap(sy, ty, size);
+          total += weight;
+          const std::uint32_t pixel = grid[sy * kGlyphSize + sx];
+          const COLORREF colour = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+          if (colour == kClear) continue;
+          inked += weight;
+          red += GetRValue(colour) * weight;
+          green += GetGValue(colour) * weight;
+          blue += GetBValue(colour) * weight;
+        }
+      }
+      if (inked == 0) continue;
+      const COLORREF under = GetPixel(dc, left + tx, top + ty);
+      const int bare = total - inked;
+      auto mix = [&](int ink, int back) { return (ink + back * bare) / total; };
+      const COLORREF shown = under == CLR_INVALID
+                                 ? RGB(red / inked, green / inked, blue / inked)
+                                 : RGB(mix(red, GetRValue(under)), mix(green, GetGValue(under)),
+                                       mix(blue, GetBValue(under)));
+      SetPixel(dc, left + tx, top + ty, shown);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawGlyph(HDC dc, const std::string& name, int left, int top, int size, bool enabled) {
+  if (size >= kGlyphSize) {
+    Pencil pencil(dc, left, top, size, enabled);
+    Draw(pencil, name);
+    return;
+  }
+  // Drawn on its own grid, then shrunk: scaling the strokes instead merges
+  // or drops them.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kGlyphSize;
+  info.bmiHeader.biHeight = -kGlyphSize;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC memory = CreateCompatibleDC(dc);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (memory == nullptr || bitmap == nullptr) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    if (memory != nullptr) DeleteDC(memory);
+    Pencil pencil(dc, left, top, size, enabled);
+    Draw(pencil, name);
+    return;
+  }
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const RECT all{0, 0, kGlyphSize, kGlyphSize};
+  HBRUSH clear = CreateSolidBrush(kClear);
+  FillRect(memory, &all, clear);
+  DeleteObject(clear);
+  Pencil pencil(memory, 0, 0, kGlyphSize, enabled);
+  Draw(pencil, name);
+  GdiFlush();
+  Shrink(static_cast<const std::uint32_t*>(bits), dc, left, top, size);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
 }
 
 }  // namespace r10::ui::win32

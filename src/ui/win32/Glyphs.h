@@ -2,7 +2,8 @@
 // under a magnifier for "B_Visualiza", a printer for "B_Imprime", an open
 // door for "B_Sair", and a plain page for any other name. Disabled, they are
 // drawn in greys. They are designed on a 16-pixel grid and drawn at `size`
-// pixels, so a short button still shows its caption under the picture.
+// pixels (smaller ones averaged down from the grid), so a short button still
+// shows its caption under the picture.
 #pragma once
 
 #include <windows.h>

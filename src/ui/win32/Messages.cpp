@@ -589,9 +589,8 @@ LRESULT Realiser::GridCustomDraw(Native& native, NMLVCUSTOMDRAW& draw) {
       RECT box{(cell.left + cell.right - size) / 2, (cell.top + cell.bottom - size) / 2, 0, 0};
       box.right = box.left + size;
       box.bottom = box.top + size;
-      const bool ticked = grid.CellText(row, column) == "1";
-      DrawFrameControl(draw.nmcd.hdc, &box, DFC_BUTTON,
-                       DFCS_BUTTONCHECK | DFCS_FLAT | (ticked ? DFCS_CHECKED : 0u));
+      DrawCheckBox(draw.nmcd.hdc, box, grid.CellText(row, column) == "1",
+                   GetSysColor(COLOR_WINDOWTEXT));
       return CDRF_SKIPDEFAULT;
     }
     default:

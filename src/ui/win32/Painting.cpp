@@ -129,14 +129,21 @@ void PaintButton(HDC dc, const Control& button, const Native& native, RECT area)
   const int height = area.bottom - area.top;
   RECT label = area;
   if (glyph && (layout == GlyphLayout::Top || layout == GlyphLayout::Bottom)) {
-    // The caption keeps its room; the picture shrinks when the button is short.
-    const int room = height - (caption.empty() ? 0 : text.cy) - 1;
-    const int size = std::clamp(room, kGlyphSize / 2, kGlyphSize);
-    const int total = size + (caption.empty() ? 0 : 1 + text.cy);
-    const int top = std::max(1, (height - total) / 2) + shift;
-    const int glyphTop = layout == GlyphLayout::Top ? top : top + text.cy + 1;
+    // The caption keeps the rows its letters, descenders and the shortcut's
+    // underline need, inside the button's edge; the picture shrinks when the
+    // button is short. The cell's internal leading (room for accents over
+    // capitals) may overlap the picture.
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int leading =
+        caption.empty() ? 0 : std::clamp<int>(metrics.tmInternalLeading, 0, text.cy);
+    const int ink = caption.empty() ? 0 : 1 + text.cy - leading;
+    const int inside = height - 2;
+    const int size = std::clamp(inside - ink, kGlyphSize / 2, kGlyphSize);
+    const int top = 1 + std::max(0, (inside - size - ink) / 2) + shift;
+    const int glyphTop = layout == GlyphLayout::Top ? top : top + ink;
     DrawGlyph(dc, speed->GetGlyph().Resource, (width - size) / 2 + shift, glyphTop, size, enabled);
-    label.top = layout == GlyphLayout::Top ? top + size + 1 : top;
+    label.top = (layout == GlyphLayout::Top ? top + size + 1 : top) - leading;
     label.bottom = label.top + text.cy;
   } else if (glyph) {
     const int size = std::min(kGlyphSize, height - 2);
@@ -154,6 +161,23 @@ void PaintButton(HDC dc, const Control& button, const Native& native, RECT area)
 }
 
 }  // namespace
+
+void DrawCheckBox(HDC dc, const RECT& box, bool ticked, COLORREF ink) {
+  RECT frame = box;
+  DrawFrameControl(dc, &frame, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
+  if (!ticked) return;
+  // The classic 7 x 7 tick, three pixels thick, drawn here: the system's
+  // mark drawn into a box smaller than 13 pixels can lose its short stroke.
+  static constexpr int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
+  const int left = (box.left + box.right - 7) / 2;
+  const int top = (box.top + box.bottom - 7) / 2;
+  HBRUSH brush = CreateSolidBrush(ink);
+  for (int i = 0; i < 7; ++i) {
+    const RECT column{left + i, top + kTop[i], left + i + 1, top + kTop[i] + 3};
+    FillRect(dc, &column, brush);
+  }
+  DeleteObject(brush);
+}
 
 void Realiser::Paint(Native& native, HDC dc) {
   RECT area{};

@@ -185,5 +185,7 @@ COLORREF ColorOf(Color color);
 // The window styles of an edit, a memo or a number edit.
 DWORD EditStyle(const Edit& edit, Kind kind, DWORD& exStyle);
 HFONT MakeFont(const Font& font);
+// A flat check box in `box` (Painting.cpp), its mark drawn in `ink`.
+void DrawCheckBox(HDC dc, const RECT& box, bool ticked, COLORREF ink);
 
 }  // namespace r10::ui::win32
