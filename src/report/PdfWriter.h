@@ -33,7 +33,7 @@ void AppendLiteralString(std::string& out, std::string_view bytes);
 // byte order mark in hex, so every accent survives.
 void AppendTextString(std::string& out, std::string_view utf8);
 
-// Flate compression (zlib, default level) of whole buffers, reusing one
+// Flate compression (zlib, a fast level) of whole buffers, reusing one
 // compressor.
 class Deflater {
  public:
