@@ -15,13 +15,12 @@
 namespace r10::report {
 namespace {
 
-// Content streams are written in tenths of a point (one "0.1 0 0 0.1 0 0 cm"
-// per page), so every coordinate is a short integer.
-constexpr int kUnitsPerPoint = 10;
 constexpr int kFaces = 4;
 constexpr Colour kUnknown = 0xFFFFFFFF;  // no colour set yet in this stream
 
-// Micrometres to tenths of a point, rounded half away from zero.
+// Content streams are written in tenths of a point (one "0.1 0 0 0.1 0 0 cm"
+// per page), so every coordinate is a short integer. Micrometres to tenths
+// of a point, rounded half away from zero.
 std::int64_t ToUnits(Micro micro) {
   const std::int64_t scaled = static_cast<std::int64_t>(micro) * 720;
   return scaled >= 0 ? (scaled + 12700) / 25400 : -((12700 - scaled) / 25400);

@@ -1,5 +1,6 @@
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(PdfWriterTest, EveryColourChannelComesBackAsItself) {
     std::string out;
     AppendChannel(out, channel);
     EXPECT_LE(out.size(), 5u) << channel;
-    EXPECT_EQ(static_cast<int>(std::strtod(out.c_str(), nullptr) * 255 + 0.5), channel) << out;
+    EXPECT_EQ(std::lround(std::strtod(out.c_str(), nullptr) * 255), channel) << out;
   }
   std::string ends;
   AppendChannel(ends, 0);
