@@ -313,6 +313,20 @@ TEST_F(PdfContentTest, APictureIsStoredOnceHoweverOftenItIsDrawn) {
             std::string::npos);
 }
 
+TEST_F(PdfContentTest, APictureShortOfItsPixelsIsAnErrorNotAnOverRead) {
+  auto broken = std::make_shared<Picture>();
+  broken->Width = 4;
+  broken->Height = 4;
+  broken->Rgb.assign(4 * 4 * 3 - 1, 0);
+  Page p = NewPage(1);
+  ImageOp image;
+  image.W = image.H = 10000;
+  image.Image = broken;
+  p.Ops.push_back(image);
+  PdfDevice device;
+  EXPECT_THROW(device.AddPage(p), Error);
+}
+
 TEST_F(PdfContentTest, DrawsTextsBoxesAndLinesInTenthsOfAPoint) {
   Page p = NewPage(1);
   TextOp escaped = Text("f(x) = a\\b", 10000, 20000);
