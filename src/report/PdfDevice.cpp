@@ -239,15 +239,23 @@ void AppendPoints(std::string& out, Micro micro) {
 }  // namespace
 
 struct PdfDevice::Impl {
+  // Stream data as it will be written: compressed or not as compression was
+  // set when it was made.
+  struct Data {
+    std::string bytes;
+    bool deflated = false;
+
+    const char* Filter() const { return deflated ? "/Filter /FlateDecode" : ""; }
+  };
   struct StoredPage {
     Micro width = 0;
     Micro height = 0;
-    std::string content;  // compressed when compression is on
-    std::string late;     // the texts waiting for the page count, made at Save
+    Data content;
+    Data late;  // the texts waiting for the page count, made at Save
   };
   struct StoredImage {
     std::shared_ptr<const Picture> picture;  // keeps the key's address unique
-    std::string pixels;                      // compressed when compression is on
+    Data pixels;
   };
   struct Pending {
     std::size_t page;
@@ -264,8 +272,9 @@ struct PdfDevice::Impl {
   std::vector<Pending> pending;
   unsigned facesUsed = 0;
 
-  std::string Packed(std::string_view bytes) {
-    return compress ? deflater.Compress(bytes) : std::string(bytes);
+  Data Packed(std::string_view bytes) {
+    if (compress) return {deflater.Compress(bytes), true};
+    return {std::string(bytes), false};
   }
 
   void Register(const ImageOp& i) {
@@ -279,8 +288,6 @@ struct PdfDevice::Impl {
         {i.Image, Packed(std::string_view(reinterpret_cast<const char*>(p.Rgb.data()), size))});
     imageIds.emplace(i.Image.get(), static_cast<int>(images.size()));
   }
-
-  std::string FilterEntry() const { return compress ? "/Filter /FlateDecode" : ""; }
 
   // False when the file could not be written.
   bool WriteFile(std::FILE* file, int pageCount);
@@ -374,8 +381,8 @@ bool PdfDevice::Impl::WriteFile(std::FILE* file, int pageCount) {
     dictionary += " /Height ";
     AppendInt(dictionary, images[i].picture->Height);
     dictionary += " /ColorSpace /DeviceRGB /BitsPerComponent 8 ";
-    dictionary += FilterEntry();
-    pdf.Stream(number, dictionary, images[i].pixels);
+    dictionary += images[i].pixels.Filter();
+    pdf.Stream(number, dictionary, images[i].pixels.bytes);
     body += " /I";
     AppendInt(body, static_cast<std::int64_t>(i + 1));
     body.push_back(' ');
@@ -389,9 +396,9 @@ bool PdfDevice::Impl::WriteFile(std::FILE* file, int pageCount) {
   for (const StoredPage& page : pages) {
     const int number = pdf.Reserve();
     const int content = pdf.Reserve();
-    const int late = page.late.empty() ? 0 : pdf.Reserve();
-    pdf.Stream(content, FilterEntry(), page.content);
-    if (late) pdf.Stream(late, FilterEntry(), page.late);
+    const int late = page.late.bytes.empty() ? 0 : pdf.Reserve();
+    pdf.Stream(content, page.content.Filter(), page.content.bytes);
+    if (late) pdf.Stream(late, page.late.Filter(), page.late.bytes);
     body = "<< /Type /Page /Parent ";
     AppendInt(body, tree);
     body += " 0 R /MediaBox [0 0 ";

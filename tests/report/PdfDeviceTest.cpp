@@ -327,6 +327,34 @@ TEST_F(PdfContentTest, APictureShortOfItsPixelsIsAnErrorNotAnOverRead) {
   EXPECT_THROW(device.AddPage(p), Error);
 }
 
+TEST_F(PdfContentTest, CompressionSwitchedBetweenPagesKeepsEachStreamReadable) {
+  PdfDevice device;
+  Page first = NewPage(1);
+  first.Ops.push_back(Text("Compactada", 10000, 20000));
+  device.AddPage(first);
+  device.SetCompression(false);
+  Page second = NewPage(2);
+  second.Ops.push_back(Text("Sem compactar", 10000, 20000));
+  device.AddPage(second);
+  const fs::path out = dir_ / "mixed.pdf";
+  device.Save(out.string(), 2);
+  const std::string pdf = ReadFile(out);
+  ExpectXrefPointsAtObjects(pdf);
+  EXPECT_EQ(Occurrences(pdf, "/FlateDecode"), 1u);
+  EXPECT_NE(pdf.find("(Sem compactar) Tj"), std::string::npos);
+  EXPECT_EQ(pdf.find("(Compactada) Tj"), std::string::npos);
+#ifndef _WIN32
+  if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+    const fs::path text = dir_ / "mixed.txt";
+    const std::string command = "pdftotext '" + out.string() + "' '" + text.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string extracted = ReadFile(text);
+    EXPECT_NE(extracted.find("Compactada"), std::string::npos) << extracted;
+    EXPECT_NE(extracted.find("Sem compactar"), std::string::npos) << extracted;
+  }
+#endif
+}
+
 TEST_F(PdfContentTest, DrawsTextsBoxesAndLinesInTenthsOfAPoint) {
   Page p = NewPage(1);
   TextOp escaped = Text("f(x) = a\\b", 10000, 20000);
