@@ -289,8 +289,11 @@ struct PdfDevice::Impl {
     imageIds.emplace(i.Image.get(), static_cast<int>(images.size()));
   }
 
-  // False when the file could not be written.
-  bool WriteFile(std::FILE* file, int pageCount);
+  // The page-count texts: a second content stream of their page, drawn
+  // after the first, whose colours and font it cannot know.
+  void DrawPageCounts(int pageCount);
+  // Takes the file; false when it could not be written.
+  bool WriteFile(std::FILE* file);
 };
 
 PdfDevice::PdfDevice() : impl_(std::make_unique<Impl>()) {}
@@ -324,9 +327,7 @@ void PdfDevice::AddPage(const Page& page) {
   d.pages.push_back({page.Width, page.Height, d.Packed(d.scratch), {}});
 }
 
-bool PdfDevice::Impl::WriteFile(std::FILE* file, int pageCount) {
-  // The page-count texts: a second content stream of their page, drawn
-  // after the first, whose colours and font it cannot know.
+void PdfDevice::Impl::DrawPageCounts(int pageCount) {
   std::size_t at = 0;
   while (at < pending.size()) {
     const std::size_t page = pending[at].page;
@@ -340,7 +341,9 @@ bool PdfDevice::Impl::WriteFile(std::FILE* file, int pageCount) {
     pages[page].late = Packed(scratch);
   }
   pending.clear();
+}
 
+bool PdfDevice::Impl::WriteFile(std::FILE* file) {
   PdfFile pdf(file);
   const int catalog = pdf.Reserve(), tree = pdf.Reserve(), info = pdf.Reserve(),
             resources = pdf.Reserve();
@@ -434,11 +437,12 @@ bool PdfDevice::Impl::WriteFile(std::FILE* file, int pageCount) {
 void PdfDevice::Save(const std::string& path, int pageCount) {
   const std::string temporary = path + ".tmp";
   const std::string failure = "Não foi possível gravar o arquivo \"" + path + "\".";
+  impl_->DrawPageCounts(pageCount);
   std::FILE* file = OpenForWriting(temporary);
   if (!file) throw Error(failure);
   bool written = false;
   try {
-    written = impl_->WriteFile(file, pageCount);
+    written = impl_->WriteFile(file);
   } catch (...) {
     RemoveFile(temporary);
     throw;
