@@ -1,9 +1,7 @@
 #include "report/PdfDevice.h"
 
-#include <hpdf.h>
-
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -11,120 +9,43 @@
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "report/Generator.h"
+#include "report/PdfWriter.h"
 #include "report/Report.h"
 
 namespace r10::report {
 namespace {
 
+constexpr int kFaces = 4;
+constexpr Colour kUnknown = 0xFFFFFFFF;  // no colour set yet in this stream
+
 // Content streams are written in tenths of a point (one "0.1 0 0 0.1 0 0 cm"
-// per page), so every coordinate is a short integer: libharu prints reals
-// with five decimals, which would double the content it compresses.
-constexpr double kUnitsPerPoint = 10;
-// libharu refuses larger font sizes; in tenths of a point that is 60 pt, and
-// larger texts are drawn in points.
-constexpr double kMaxFontUnits = 600;
-
-// Micrometres to tenths of a point, rounded half away from zero.
-double ToUnits(Micro micro) {
+// per page), so every coordinate is a short integer. Micrometres to tenths
+// of a point, rounded half away from zero.
+std::int64_t ToUnits(Micro micro) {
   const std::int64_t scaled = static_cast<std::int64_t>(micro) * 720;
-  return static_cast<double>(scaled >= 0 ? (scaled + 12700) / 25400 : -((12700 - scaled) / 25400));
+  return scaled >= 0 ? (scaled + 12700) / 25400 : -((12700 - scaled) / 25400);
 }
 
-void HPDF_STDCALL OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-  auto* status = static_cast<std::pair<HPDF_STATUS, HPDF_STATUS>*>(data);
-  if (status->first == 0) *status = {error, detail};
+std::string Encoded(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return platform::Utf8ToCp1252(text);
+  return text;
 }
 
-}  // namespace
+// Writes one content stream, tracking the graphics state so that runs of
+// texts and of same-coloured rectangles cost no repeated operators.
+class ContentWriter {
+ public:
+  enum class Path { None, Stroke, Fill, FillStroke };
 
-struct PdfDevice::Impl {
-  HPDF_Doc doc = nullptr;
-  std::pair<HPDF_STATUS, HPDF_STATUS> error{0, 0};
-  HPDF_Font fonts[4] = {};
-  std::map<const Picture*, std::pair<std::shared_ptr<const Picture>, HPDF_Image>> images;
-  struct Pending {
-    HPDF_Page page;
-    double height;
-    Micro microHeight;
-    TextOp text;
-  };
-  std::vector<Pending> pending;
+  ContentWriter(std::string& out, std::int64_t pageHeight, unsigned& facesUsed,
+                std::map<const Picture*, int>& imageIds)
+      : out_(out), pageHeight_(pageHeight), facesUsed_(facesUsed), imageIds_(imageIds) {}
 
-  // Graphics state of the page being drawn.
-  HPDF_Page page = nullptr;
-  double pageHeight = 0;  // units
-  Micro pageMicroHeight = 0;
-  bool inText = false;
-  int font = -1;
-  std::int32_t fontSize = -1;
-  Colour fill = 0xFFFFFFFF, stroke = 0xFFFFFFFF;
-  double lineWidth = -1;
-  enum class Path { None, Stroke, Fill, FillStroke } path = Path::None;
-
-  void Check() const {
-    if (error.first != 0) {
-      char buffer[96];
-      std::snprintf(buffer, sizeof buffer, "Erro ao gerar o PDF (libharu 0x%04X, detalhe %u).",
-                    static_cast<unsigned>(error.first), static_cast<unsigned>(error.second));
-      throw Error(buffer);
-    }
-  }
-
-  HPDF_Font Font(Face face) {
-    const int i = static_cast<int>(face);
-    if (!fonts[i]) fonts[i] = HPDF_GetFont(doc, BaseFontName(face), "WinAnsiEncoding");
-    return fonts[i];
-  }
-
-  void FlushPath() {
-    switch (path) {
-      case Path::None:
-        break;
-      case Path::Stroke:
-        HPDF_Page_Stroke(page);
-        break;
-      case Path::Fill:
-        HPDF_Page_Fill(page);
-        break;
-      case Path::FillStroke:
-        HPDF_Page_FillStroke(page);
-        break;
-    }
-    path = Path::None;
-  }
-
-  void EndText() {
-    if (inText) HPDF_Page_EndText(page);
-    inText = false;
-  }
-
-  void SetFill(Colour c) {
-    if (fill == c) return;
-    HPDF_Page_SetRGBFill(page, RedOf(c) / 255.0f, GreenOf(c) / 255.0f, BlueOf(c) / 255.0f);
-    fill = c;
-  }
-
-  void SetStroke(Colour c, Micro width) {
-    const double units = std::max(1.0, ToUnits(width));
-    if (stroke != c) {
-      HPDF_Page_SetRGBStroke(page, RedOf(c) / 255.0f, GreenOf(c) / 255.0f, BlueOf(c) / 255.0f);
-      stroke = c;
-    }
-    if (lineWidth != units) {
-      HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(units));
-      lineWidth = units;
-    }
-  }
-
-  // Starts or continues a path of the given kind with the given colours.
-  void BeginPath(Path kind, Colour brush, Colour pen, Micro penWidth) {
-    const bool fillChanges = (kind == Path::Fill || kind == Path::FillStroke) && fill != brush;
-    const bool strokeChanges = (kind == Path::Stroke || kind == Path::FillStroke) &&
-                               (stroke != pen || lineWidth != std::max(1.0, ToUnits(penWidth)));
-    if (path != kind || fillChanges || strokeChanges) FlushPath();
-    if (kind == Path::Fill || kind == Path::FillStroke) SetFill(brush);
-    if (kind == Path::Stroke || kind == Path::FillStroke) SetStroke(pen, penWidth);
-    path = kind;
+  // At the start of a page: PDF's defaults are black and a width of 1.
+  void AssumeDefaults() {
+    fill_ = stroke_ = kBlack;
+    lineWidth_ = 1;
   }
 
   void Draw(const RectOp& r) {
@@ -133,211 +54,402 @@ struct PdfDevice::Impl {
     if (!r.Filled && !outline) return;
     const Path kind = r.Filled && outline ? Path::FillStroke : r.Filled ? Path::Fill : Path::Stroke;
     BeginPath(kind, r.Brush, r.Pen, r.PenWidth);
-    const double x = ToUnits(r.X), y = ToUnits(r.Y), w = ToUnits(r.X + r.W) - x,
-                 h = ToUnits(r.Y + r.H) - y;
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(pageHeight - y - h),
-                        static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
+    const std::int64_t x = ToUnits(r.X), y = ToUnits(r.Y), w = ToUnits(r.X + r.W) - x,
+                       h = ToUnits(r.Y + r.H) - y;
+    Numbers({x, pageHeight_ - y - h, w, h});
+    out_ += "re\n";
   }
 
   void Draw(const LineOp& l) {
     EndText();
     BeginPath(Path::Stroke, 0, l.Color, l.Weight);
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(ToUnits(l.X1)),
-                     static_cast<HPDF_REAL>(pageHeight - ToUnits(l.Y1)));
-    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(ToUnits(l.X2)),
-                     static_cast<HPDF_REAL>(pageHeight - ToUnits(l.Y2)));
+    Numbers({ToUnits(l.X1), pageHeight_ - ToUnits(l.Y1)});
+    out_ += "m ";
+    Numbers({ToUnits(l.X2), pageHeight_ - ToUnits(l.Y2)});
+    out_ += "l\n";
   }
 
   void Draw(const ImageOp& i) {
     if (!i.Image || i.Image->Width <= 0 || i.Image->Height <= 0) return;
     EndText();
     FlushPath();
-    auto it = images.find(i.Image.get());
-    if (it == images.end()) {
-      HPDF_Image image =
-          HPDF_LoadRawImageFromMem(doc, i.Image->Rgb.data(), static_cast<HPDF_UINT>(i.Image->Width),
-                                   static_cast<HPDF_UINT>(i.Image->Height), HPDF_CS_DEVICE_RGB, 8);
-      Check();
-      it = images.emplace(i.Image.get(), std::make_pair(i.Image, image)).first;
-    }
-    const double x = ToUnits(i.X), y = ToUnits(i.Y), w = ToUnits(i.X + i.W) - x,
-                 h = ToUnits(i.Y + i.H) - y;
-    HPDF_Page_DrawImage(page, it->second.second, static_cast<HPDF_REAL>(x),
-                        static_cast<HPDF_REAL>(pageHeight - y - h), static_cast<HPDF_REAL>(w),
-                        static_cast<HPDF_REAL>(h));
+    const auto it = imageIds_.find(i.Image.get());
+    if (it == imageIds_.end()) return;  // registered by the device before drawing
+    const std::int64_t x = ToUnits(i.X), y = ToUnits(i.Y), w = ToUnits(i.X + i.W) - x,
+                       h = ToUnits(i.Y + i.H) - y;
+    out_ += "q ";
+    Numbers({w, 0, 0, h, x, pageHeight_ - y - h});
+    out_ += "cm /I";
+    AppendInt(out_, it->second);
+    out_ += " Do Q\n";
   }
 
   void Draw(const TextOp& t) {
-    if (t.PageCountPending) {
-      pending.push_back({page, pageHeight, pageMicroHeight, t});
-      return;
-    }
     if (t.Text.empty()) return;
     FlushPath();
     if (t.Clipped) {
       DrawClipped(t);
       return;
     }
-    if (t.Font.sizeCentiPt * kUnitsPerPoint / 100.0 > kMaxFontUnits) {
-      DrawLarge(t);
-      return;
-    }
-    if (!inText) {
-      HPDF_Page_BeginText(page);
-      inText = true;
+    if (!inText_) {
+      out_ += "BT\n";
+      inText_ = true;
+      lineX_ = lineY_ = 0;
     }
     const int face = static_cast<int>(t.Font.face);
-    if (face != font || t.Font.sizeCentiPt != fontSize) {
-      const double size = t.Font.sizeCentiPt * kUnitsPerPoint / 100.0;
-      HPDF_Page_SetFontAndSize(page, Font(t.Font.face), static_cast<HPDF_REAL>(size));
-      font = face;
-      fontSize = t.Font.sizeCentiPt;
+    if (face != font_ || t.Font.sizeCentiPt != fontSize_) {
+      out_ += "/F";
+      AppendInt(out_, face + 1);
+      out_.push_back(' ');
+      AppendFixed(out_, t.Font.sizeCentiPt, 1);  // centipoints to tenths of a point
+      out_ += " Tf\n";
+      facesUsed_ |= 1u << face;
+      font_ = face;
+      fontSize_ = t.Font.sizeCentiPt;
     }
     SetFill(t.Color);
-    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(ToUnits(t.X)),
-                      static_cast<HPDF_REAL>(pageHeight - ToUnits(t.Baseline)),
-                      Encoded(t.Text).c_str());
+    // Td moves relative to the start of the previous line.
+    const std::int64_t x = ToUnits(t.X), y = pageHeight_ - ToUnits(t.Baseline);
+    Numbers({x - lineX_, y - lineY_});
+    out_ += "Td ";
+    lineX_ = x;
+    lineY_ = y;
+    AppendLiteralString(out_, Encoded(t.Text));
+    out_ += " Tj\n";
+  }
+
+  void Finish() {
+    EndText();
+    FlushPath();
+  }
+
+ private:
+  void Numbers(std::initializer_list<std::int64_t> values) {
+    for (const std::int64_t v : values) {
+      AppendInt(out_, v);
+      out_.push_back(' ');
+    }
+  }
+
+  void Colour3(Colour c) {
+    AppendChannel(out_, RedOf(c));
+    out_.push_back(' ');
+    AppendChannel(out_, GreenOf(c));
+    out_.push_back(' ');
+    AppendChannel(out_, BlueOf(c));
+  }
+
+  void SetFill(Colour c) {
+    if (fill_ == c) return;
+    Colour3(c);
+    out_ += " rg\n";
+    fill_ = c;
+  }
+
+  static std::int64_t WidthUnits(Micro width) { return std::max<std::int64_t>(1, ToUnits(width)); }
+
+  void SetStroke(Colour c, Micro width) {
+    if (stroke_ != c) {
+      Colour3(c);
+      out_ += " RG\n";
+      stroke_ = c;
+    }
+    const std::int64_t units = WidthUnits(width);
+    if (lineWidth_ != units) {
+      AppendInt(out_, units);
+      out_ += " w\n";
+      lineWidth_ = units;
+    }
+  }
+
+  void FlushPath() {
+    switch (path_) {
+      case Path::None:
+        return;
+      case Path::Stroke:
+        out_ += "S\n";
+        break;
+      case Path::Fill:
+        out_ += "f\n";
+        break;
+      case Path::FillStroke:
+        out_ += "B\n";
+        break;
+    }
+    path_ = Path::None;
+  }
+
+  void EndText() {
+    if (inText_) out_ += "ET\n";
+    inText_ = false;
+  }
+
+  // Starts or continues a path of the given kind with the given colours.
+  void BeginPath(Path kind, Colour brush, Colour pen, Micro penWidth) {
+    const bool fills = kind == Path::Fill || kind == Path::FillStroke;
+    const bool strokes = kind == Path::Stroke || kind == Path::FillStroke;
+    const bool fillChanges = fills && fill_ != brush;
+    const bool strokeChanges = strokes && (stroke_ != pen || lineWidth_ != WidthUnits(penWidth));
+    if (path_ != kind || fillChanges || strokeChanges) FlushPath();
+    if (fills) SetFill(brush);
+    if (strokes) SetStroke(pen, penWidth);
+    path_ = kind;
   }
 
   // A text cut at its box: its own saved graphics state with a clipping
   // path. What the state restore undoes, the tracked state forgets too.
   void DrawClipped(const TextOp& t) {
     EndText();
-    const int oldFont = font;
-    const std::int32_t oldSize = fontSize;
-    const Colour oldFill = fill;
-    HPDF_Page_GSave(page);
-    const double x = ToUnits(t.ClipX), y = ToUnits(t.ClipY), w = ToUnits(t.ClipX + t.ClipW) - x,
-                 h = ToUnits(t.ClipY + t.ClipH) - y;
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(pageHeight - y - h),
-                        static_cast<HPDF_REAL>(w), static_cast<HPDF_REAL>(h));
-    HPDF_Page_Clip(page);
-    HPDF_Page_EndPath(page);
+    const int oldFont = font_;
+    const std::int32_t oldSize = fontSize_;
+    const Colour oldFill = fill_;
+    const std::int64_t x = ToUnits(t.ClipX), y = ToUnits(t.ClipY),
+                       w = ToUnits(t.ClipX + t.ClipW) - x, h = ToUnits(t.ClipY + t.ClipH) - y;
+    out_ += "q ";
+    Numbers({x, pageHeight_ - y - h, w, h});
+    out_ += "re W n\n";
     TextOp unclipped = t;
     unclipped.Clipped = false;
     Draw(unclipped);
     EndText();
-    HPDF_Page_GRestore(page);
-    font = oldFont;
-    fontSize = oldSize;
-    fill = oldFill;
+    out_ += "Q\n";
+    font_ = oldFont;
+    fontSize_ = oldSize;
+    fill_ = oldFill;
   }
 
-  // A text too large for libharu in tenths of a point: drawn in points in
-  // its own graphics state.
-  void DrawLarge(const TextOp& t) {
-    EndText();
-    const Colour oldFill = fill;
-    HPDF_Page_GSave(page);
-    HPDF_Page_Concat(page, static_cast<HPDF_REAL>(kUnitsPerPoint), 0, 0,
-                     static_cast<HPDF_REAL>(kUnitsPerPoint), 0, 0);
-    HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, Font(t.Font.face),
-                             static_cast<HPDF_REAL>(t.Font.sizeCentiPt / 100.0));
-    fill = 0xFFFFFFFF;
-    SetFill(t.Color);
-    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(MicroToPoints(t.X)),
-                      static_cast<HPDF_REAL>(MicroToPoints(pageMicroHeight - t.Baseline)),
-                      Encoded(t.Text).c_str());
-    HPDF_Page_EndText(page);
-    HPDF_Page_GRestore(page);
-    fill = oldFill;
-  }
-
-  static std::string Encoded(const std::string& text) {
-    for (const char c : text)
-      if (static_cast<unsigned char>(c) >= 0x80) return platform::Utf8ToCp1252(text);
-    return text;
-  }
-
-  void BeginPage(const Page& p) {
-    page = HPDF_AddPage(doc);
-    Check();
-    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(MicroToPoints(p.Width)));
-    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(MicroToPoints(p.Height)));
-    HPDF_Page_Concat(page, static_cast<HPDF_REAL>(1 / kUnitsPerPoint), 0, 0,
-                     static_cast<HPDF_REAL>(1 / kUnitsPerPoint), 0, 0);
-    pageHeight = ToUnits(p.Height);
-    pageMicroHeight = p.Height;
-    inText = false;
-    font = -1;
-    fontSize = -1;
-    fill = 0;  // the PDF defaults: black fill and stroke, width 1
-    stroke = 0;
-    lineWidth = 1;
-    path = Path::None;
-  }
-
-  void EndPage() {
-    EndText();
-    FlushPath();
-    Check();
-  }
+  std::string& out_;
+  std::int64_t pageHeight_;  // units
+  unsigned& facesUsed_;
+  std::map<const Picture*, int>& imageIds_;
+  bool inText_ = false;
+  std::int64_t lineX_ = 0, lineY_ = 0;
+  int font_ = -1;
+  std::int32_t fontSize_ = -1;
+  Colour fill_ = kUnknown, stroke_ = kUnknown;
+  std::int64_t lineWidth_ = -1;
+  Path path_ = Path::None;
 };
 
-PdfDevice::PdfDevice() : impl_(std::make_unique<Impl>()) {
-  impl_->doc = HPDF_New(OnHpdfError, &impl_->error);
-  if (!impl_->doc) throw Error("Erro ao gerar o PDF: memória insuficiente.");
-  HPDF_SetCompressionMode(impl_->doc, HPDF_COMP_ALL);
-  impl_->Check();
+void AppendPoints(std::string& out, Micro micro) {
+  // Four decimals of a point: far below anything a viewer shows.
+  AppendFixed(out, (static_cast<std::int64_t>(micro) * 720000 + 12700) / 25400, 4);
 }
 
-PdfDevice::~PdfDevice() {
-  if (impl_->doc) HPDF_Free(impl_->doc);
-}
+}  // namespace
+
+struct PdfDevice::Impl {
+  // Stream data as it will be written: compressed or not as compression was
+  // set when it was made.
+  struct Data {
+    std::string bytes;
+    bool deflated = false;
+
+    const char* Filter() const { return deflated ? "/Filter /FlateDecode" : ""; }
+  };
+  struct StoredPage {
+    Micro width = 0;
+    Micro height = 0;
+    Data content;
+    Data late;  // the texts waiting for the page count, made at Save
+  };
+  struct StoredImage {
+    std::shared_ptr<const Picture> picture;  // keeps the key's address unique
+    Data pixels;
+  };
+  struct Pending {
+    std::size_t page;
+    TextOp text;
+  };
+
+  std::string title;
+  bool compress = true;
+  Deflater deflater;
+  std::string scratch;  // the page being drawn
+  std::vector<StoredPage> pages;
+  std::vector<StoredImage> images;
+  std::map<const Picture*, int> imageIds;  // 1-based into images
+  std::vector<Pending> pending;
+  unsigned facesUsed = 0;
+
+  Data Packed(std::string_view bytes) {
+    if (compress) return {deflater.Compress(bytes), true};
+    return {std::string(bytes), false};
+  }
+
+  void Register(const ImageOp& i) {
+    if (!i.Image || i.Image->Width <= 0 || i.Image->Height <= 0) return;
+    if (imageIds.count(i.Image.get())) return;
+    const Picture& p = *i.Image;
+    const std::size_t size =
+        static_cast<std::size_t>(p.Width) * static_cast<std::size_t>(p.Height) * 3;
+    if (p.Rgb.size() < size) throw Error("Erro ao gerar o PDF: imagem incompleta.");
+    images.push_back(
+        {i.Image, Packed(std::string_view(reinterpret_cast<const char*>(p.Rgb.data()), size))});
+    imageIds.emplace(i.Image.get(), static_cast<int>(images.size()));
+  }
+
+  // The page-count texts: a second content stream of their page, drawn
+  // after the first, whose colours and font it cannot know.
+  void DrawPageCounts(int pageCount);
+  // Takes the file; false when it could not be written.
+  bool WriteFile(std::FILE* file);
+};
+
+PdfDevice::PdfDevice() : impl_(std::make_unique<Impl>()) {}
+
+PdfDevice::~PdfDevice() = default;
 
 void PdfDevice::SetTitle(const std::string& title) {
-  HPDF_SetInfoAttr(impl_->doc, HPDF_INFO_TITLE, platform::Utf8ToCp1252(title).c_str());
-  impl_->Check();
+  impl_->title = title;
 }
 
 void PdfDevice::SetCompression(bool compress) {
-  HPDF_SetCompressionMode(impl_->doc, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
-  impl_->Check();
+  impl_->compress = compress;
 }
 
 void PdfDevice::AddPage(const Page& page) {
   Impl& d = *impl_;
-  d.BeginPage(page);
-  for (const DrawOp& op : page.Ops)
-    std::visit([&d](const auto& o) { d.Draw(o); }, op);
-  d.EndPage();
+  const std::size_t index = d.pages.size();
+  d.scratch.clear();
+  d.scratch += "0.1 0 0 0.1 0 0 cm\n";
+  ContentWriter writer(d.scratch, ToUnits(page.Height), d.facesUsed, d.imageIds);
+  writer.AssumeDefaults();
+  for (const DrawOp& op : page.Ops) {
+    if (const auto* text = std::get_if<TextOp>(&op); text && text->PageCountPending) {
+      d.pending.push_back({index, *text});
+      continue;
+    }
+    if (const auto* image = std::get_if<ImageOp>(&op)) d.Register(*image);
+    std::visit([&writer](const auto& o) { writer.Draw(o); }, op);
+  }
+  writer.Finish();
+  d.pages.push_back({page.Width, page.Height, d.Packed(d.scratch), {}});
+}
+
+void PdfDevice::Impl::DrawPageCounts(int pageCount) {
+  std::size_t at = 0;
+  while (at < pending.size()) {
+    const std::size_t page = pending[at].page;
+    scratch.clear();
+    ContentWriter writer(scratch, ToUnits(pages[page].height), facesUsed, imageIds);
+    for (; at < pending.size() && pending[at].page == page; ++at) {
+      ResolvePageCount(pending[at].text, pageCount);
+      writer.Draw(pending[at].text);
+    }
+    writer.Finish();
+    pages[page].late = Packed(scratch);
+  }
+  pending.clear();
+}
+
+bool PdfDevice::Impl::WriteFile(std::FILE* file) {
+  PdfFile pdf(file);
+  const int catalog = pdf.Reserve(), tree = pdf.Reserve(), info = pdf.Reserve(),
+            resources = pdf.Reserve();
+  std::string body;
+
+  body = "<< /Type /Catalog /Pages ";
+  AppendInt(body, tree);
+  body += " 0 R >>";
+  pdf.Object(catalog, body);
+
+  body = "<< /Producer (R10)";
+  if (!title.empty()) {
+    body += " /Title ";
+    AppendTextString(body, title);
+  }
+  body += " >>";
+  pdf.Object(info, body);
+
+  body = "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
+  for (int face = 0; face < kFaces; ++face) {
+    if (!(facesUsed & (1u << face))) continue;
+    const int number = pdf.Reserve();
+    std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /";
+    font += BaseFontName(static_cast<Face>(face));
+    font += " /Encoding /WinAnsiEncoding >>";
+    pdf.Object(number, font);
+    body += " /F";
+    AppendInt(body, face + 1);
+    body.push_back(' ');
+    AppendInt(body, number);
+    body += " 0 R";
+  }
+  body += " >> /XObject <<";
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int number = pdf.Reserve();
+    std::string dictionary = "/Type /XObject /Subtype /Image /Width ";
+    AppendInt(dictionary, images[i].picture->Width);
+    dictionary += " /Height ";
+    AppendInt(dictionary, images[i].picture->Height);
+    dictionary += " /ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+    dictionary += images[i].pixels.Filter();
+    pdf.Stream(number, dictionary, images[i].pixels.bytes);
+    body += " /I";
+    AppendInt(body, static_cast<std::int64_t>(i + 1));
+    body.push_back(' ');
+    AppendInt(body, number);
+    body += " 0 R";
+  }
+  body += " >> >>";
+  pdf.Object(resources, body);
+
+  std::string kids;
+  for (const StoredPage& page : pages) {
+    const int number = pdf.Reserve();
+    const int content = pdf.Reserve();
+    const int late = page.late.bytes.empty() ? 0 : pdf.Reserve();
+    pdf.Stream(content, page.content.Filter(), page.content.bytes);
+    if (late) pdf.Stream(late, page.late.Filter(), page.late.bytes);
+    body = "<< /Type /Page /Parent ";
+    AppendInt(body, tree);
+    body += " 0 R /MediaBox [0 0 ";
+    AppendPoints(body, page.width);
+    body.push_back(' ');
+    AppendPoints(body, page.height);
+    body += "] /Resources ";
+    AppendInt(body, resources);
+    body += " 0 R /Contents ";
+    if (late) body.push_back('[');
+    AppendInt(body, content);
+    body += " 0 R";
+    if (late) {
+      body.push_back(' ');
+      AppendInt(body, late);
+      body += " 0 R]";
+    }
+    body += " >>";
+    pdf.Object(number, body);
+    AppendInt(kids, number);
+    kids += " 0 R ";
+  }
+
+  body = "<< /Type /Pages /Count ";
+  AppendInt(body, static_cast<std::int64_t>(pages.size()));
+  body += " /Kids [";
+  body += kids;
+  body += "] >>";
+  pdf.Object(tree, body);
+  return pdf.Finish(catalog, info);
 }
 
 void PdfDevice::Save(const std::string& path, int pageCount) {
-  Impl& d = *impl_;
-  for (auto& p : d.pending) {
-    ResolvePageCount(p.text, pageCount);
-    d.page = p.page;
-    d.pageHeight = p.height;
-    d.pageMicroHeight = p.microHeight;
-    d.inText = false;
-    d.font = -1;
-    d.fontSize = -1;
-    d.fill = 0xFFFFFFFF;
-    d.path = Impl::Path::None;
-    // The page's content ended outside any text object; its colours are
-    // unknown here, so set them again.
-    d.Draw(p.text);
-    d.EndPage();
-  }
-  d.pending.clear();
-
   const std::string temporary = path + ".tmp";
-  if (HPDF_SaveToFile(d.doc, temporary.c_str()) != HPDF_OK || d.error.first != 0) {
-    std::remove(temporary.c_str());
-    if (d.error.first == 0) d.error.first = HPDF_FILE_IO_ERROR;
-    if (d.error.first == HPDF_FILE_IO_ERROR || d.error.first == HPDF_FILE_OPEN_ERROR) {
-      throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
-    }
-    d.Check();
+  const std::string failure = "Não foi possível gravar o arquivo \"" + path + "\".";
+  impl_->DrawPageCounts(pageCount);
+  std::FILE* file = OpenForWriting(temporary);
+  if (!file) throw Error(failure);
+  bool written = false;
+  try {
+    written = impl_->WriteFile(file);
+  } catch (...) {
+    RemoveFile(temporary);
+    throw;
   }
-#ifdef _WIN32
-  std::remove(path.c_str());  // rename does not replace a file there
-#endif
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
+  if (!written || !MoveFileOver(temporary, path)) {
+    RemoveFile(temporary);
+    throw Error(failure);
   }
 }
 

@@ -1,6 +1,8 @@
-// PDF output through libharu: one file, the base fonts standing for Arial,
-// Windows-1252 text, colours and pictures. Pages are drawn as they arrive, so
-// a whole report never sits in memory as pages.
+// PDF output: one PDF 1.4 file, the base fonts standing for Arial,
+// Windows-1252 text, colours and pictures. Each page becomes its content
+// stream as it arrives and is kept compressed, so a whole report never sits
+// in memory as pages; the texts that wait for the page count get a small
+// second stream of their page at Save.
 #pragma once
 
 #include <memory>

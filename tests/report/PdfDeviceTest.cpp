@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Error.h"
+#include "report/Generator.h"
 #include "report/MemoryPipeline.h"
 #include "report/PdfDevice.h"
 #include "report/TestReports.h"
@@ -126,6 +128,348 @@ TEST_F(PdfDeviceTest, ReplacesAnExistingFile) {
   std::ofstream(out) << "old";
   WritePdf(r, FixedOptions(), out.string());
   EXPECT_EQ(CountPages(ReadFile(out)), 1);
+}
+
+// Every cross-reference entry in use points at "N 0 obj" of its own
+// number, and the table covers every object in the file.
+void ExpectXrefPointsAtObjects(const std::string& pdf) {
+  const std::size_t start = pdf.rfind("startxref\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t xref = std::stoul(pdf.substr(start + 10));
+  ASSERT_EQ(pdf.compare(xref, 7, "xref\n0 "), 0);
+  const int count = std::stoi(pdf.substr(xref + 7));
+  ASSERT_GT(count, 1);
+  const std::size_t entries = pdf.find('\n', xref + 7) + 1;
+  int objects = 0;
+  for (std::size_t at = pdf.find(" 0 obj\n"); at != std::string::npos;
+       at = pdf.find(" 0 obj\n", at + 1))
+    ++objects;
+  EXPECT_EQ(objects, count - 1);
+  for (int i = 0; i < count; ++i) {
+    const std::string entry = pdf.substr(entries + 20 * static_cast<std::size_t>(i), 20);
+    ASSERT_EQ(entry.size(), 20u);
+    EXPECT_EQ(entry.substr(18), "\r\n") << i;
+    if (i == 0) {
+      EXPECT_EQ(entry.substr(10, 8), " 65535 f") << entry;
+      continue;
+    }
+    ASSERT_EQ(entry.substr(10, 8), " 00000 n") << i;
+    const std::size_t offset = std::stoul(entry.substr(0, 10));
+    const std::string object = std::to_string(i) + " 0 obj\n";
+    EXPECT_EQ(pdf.compare(offset, object.size(), object), 0) << "object " << i << " at " << offset;
+  }
+  const std::size_t trailer = entries + 20 * static_cast<std::size_t>(count);
+  const std::string size = "trailer\n<< /Size " + std::to_string(count) + " ";
+  EXPECT_EQ(pdf.compare(trailer, size.size(), size), 0);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+TEST_F(PdfDeviceTest, CrossReferenceTablePointsAtEveryObject) {
+  MemoryPipeline data({"TEXT"});
+  for (int i = 1; i <= 10; ++i)
+    data.AddRow({Value::Text("Câmara " + std::to_string(i))});
+  for (const bool compress : {true, false}) {
+    Report r;
+    Build(r, data);
+    PdfDevice device;
+    device.SetTitle("Registro de pH em Meias Carcaças");
+    device.SetCompression(compress);
+    Generator generator(r, FixedOptions());
+    Page page;
+    while (generator.NextPage(page))
+      device.AddPage(page);
+    const fs::path out = dir_ / "out.pdf";
+    device.Save(out.string(), generator.PageCount());
+    const std::string pdf = ReadFile(out);
+    SCOPED_TRACE(compress ? "compressed" : "plain");
+    ExpectXrefPointsAtObjects(pdf);
+    EXPECT_EQ(Occurrences(pdf, "/FlateDecode") > 0, compress);
+    EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+  }
+}
+
+// Hand-made pages: A4 landscape, each with a text, the page-count text and
+// pictures, written without compression so the content can be read.
+class PdfContentTest : public PdfDeviceTest {
+ protected:
+  static TextOp Text(const std::string& text, Micro x, Micro baseline) {
+    TextOp t;
+    t.X = x;
+    t.Baseline = baseline;
+    t.Text = text;
+    return t;
+  }
+
+  static Page NewPage(int number) {
+    Page p;
+    p.Number = number;
+    p.Width = 297000;
+    p.Height = 210000;
+    return p;
+  }
+
+  std::string Write(const std::vector<Page>& pages) {
+    PdfDevice device;
+    device.SetCompression(false);
+    device.SetTitle("Registro de pH em Meias Carcaças");
+    for (const Page& p : pages)
+      device.AddPage(p);
+    const fs::path out = dir_ / "content.pdf";
+    device.Save(out.string(), static_cast<int>(pages.size()));
+    path_ = out;
+    return ReadFile(out);
+  }
+
+  fs::path path_;
+};
+
+TEST_F(PdfContentTest, PageCountTextGoesOnEveryPageInASecondStream) {
+  std::vector<Page> pages;
+  for (int n = 1; n <= 3; ++n) {
+    Page p = NewPage(n);
+    p.Ops.push_back(Text("Linha " + std::to_string(n), 10000, 20000));
+    TextOp count = Text("Page " + std::to_string(n) + " of " + kPageCountMark, 0, 200000);
+    count.PageCountPending = true;
+    count.BoxLeft = 200000;
+    count.BoxWidth = 80000;
+    count.BoxAlign = Align::Right;
+    count.Font.face = Face::HelveticaBold;
+    count.Color = Rgb(255, 0, 0);
+    p.Ops.push_back(count);
+    pages.push_back(p);
+  }
+  Page plain = NewPage(4);  // no waiting text: one stream
+  plain.Ops.push_back(Text("Sem rodapé", 10000, 20000));
+  pages.push_back(plain);
+
+  const std::string pdf = Write(pages);
+  ExpectXrefPointsAtObjects(pdf);
+  EXPECT_EQ(Occurrences(pdf, "/Contents ["), 3u);
+  EXPECT_EQ(Occurrences(pdf, "/Type /Page "), 4u);
+  for (int n = 1; n <= 3; ++n) {
+    // Its own font and colour: the first stream's state is unknown there.
+    const std::string text = "(Page " + std::to_string(n) + " of 4) Tj";
+    const std::size_t at = pdf.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t stream = pdf.rfind("stream\n", at);
+    const std::string late = pdf.substr(stream, at - stream);
+    EXPECT_NE(late.find("/F2 100 Tf"), std::string::npos) << late;
+    EXPECT_NE(late.find("1 0 0 rg"), std::string::npos) << late;
+  }
+  EXPECT_EQ(pdf.find('\x01'), std::string::npos);
+
+#ifndef _WIN32
+  if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+    for (int n = 1; n <= 3; ++n) {
+      const fs::path text = dir_ / "page.txt";
+      const std::string command = "pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) +
+                                  " '" + path_.string() + "' '" + text.string() + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      const std::string extracted = ReadFile(text);
+      EXPECT_NE(extracted.find("Linha " + std::to_string(n)), std::string::npos) << extracted;
+      EXPECT_NE(extracted.find("Page " + std::to_string(n) + " of 4"), std::string::npos)
+          << extracted;
+    }
+  }
+#endif
+}
+
+TEST_F(PdfContentTest, APictureIsStoredOnceHoweverOftenItIsDrawn) {
+  auto logo = std::make_shared<Picture>();
+  logo->Width = 2;
+  logo->Height = 1;
+  logo->Rgb = {255, 0, 0, 0, 0, 255};
+  auto other = std::make_shared<Picture>(*logo);
+  std::vector<Page> pages;
+  for (int n = 1; n <= 3; ++n) {
+    Page p = NewPage(n);
+    ImageOp image;
+    image.X = 10000;
+    image.Y = 10000;
+    image.W = 20000;
+    image.H = 10000;
+    image.Image = logo;
+    p.Ops.push_back(image);
+    if (n == 2) {
+      image.Image = other;  // same pixels, another picture
+      p.Ops.push_back(image);
+    }
+    pages.push_back(p);
+  }
+  const std::string pdf = Write(pages);
+  ExpectXrefPointsAtObjects(pdf);
+  EXPECT_EQ(Occurrences(pdf, "/Subtype /Image"), 2u);
+  EXPECT_EQ(Occurrences(pdf, "/I1 Do"), 3u);
+  EXPECT_EQ(Occurrences(pdf, "/I2 Do"), 1u);
+  // Width 20 mm = 567 tenths of a point, placed 10 mm from the top of 210 mm.
+  EXPECT_NE(pdf.find("q 567 0 0 284 283 5386 cm /I1 Do Q"), std::string::npos);
+  EXPECT_NE(pdf.find("/Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8"),
+            std::string::npos);
+}
+
+TEST_F(PdfContentTest, APictureShortOfItsPixelsIsAnErrorNotAnOverRead) {
+  auto broken = std::make_shared<Picture>();
+  broken->Width = 4;
+  broken->Height = 4;
+  broken->Rgb.assign(4 * 4 * 3 - 1, 0);
+  Page p = NewPage(1);
+  ImageOp image;
+  image.W = image.H = 10000;
+  image.Image = broken;
+  p.Ops.push_back(image);
+  PdfDevice device;
+  EXPECT_THROW(device.AddPage(p), Error);
+}
+
+TEST_F(PdfContentTest, CompressionSwitchedBetweenPagesKeepsEachStreamReadable) {
+  PdfDevice device;
+  Page first = NewPage(1);
+  first.Ops.push_back(Text("Compactada", 10000, 20000));
+  device.AddPage(first);
+  device.SetCompression(false);
+  Page second = NewPage(2);
+  second.Ops.push_back(Text("Sem compactar", 10000, 20000));
+  device.AddPage(second);
+  const fs::path out = dir_ / "mixed.pdf";
+  device.Save(out.string(), 2);
+  const std::string pdf = ReadFile(out);
+  ExpectXrefPointsAtObjects(pdf);
+  EXPECT_EQ(Occurrences(pdf, "/FlateDecode"), 1u);
+  EXPECT_NE(pdf.find("(Sem compactar) Tj"), std::string::npos);
+  EXPECT_EQ(pdf.find("(Compactada) Tj"), std::string::npos);
+#ifndef _WIN32
+  if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+    const fs::path text = dir_ / "mixed.txt";
+    const std::string command = "pdftotext '" + out.string() + "' '" + text.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string extracted = ReadFile(text);
+    EXPECT_NE(extracted.find("Compactada"), std::string::npos) << extracted;
+    EXPECT_NE(extracted.find("Sem compactar"), std::string::npos) << extracted;
+  }
+#endif
+}
+
+TEST_F(PdfContentTest, DrawsTextsBoxesAndLinesInTenthsOfAPoint) {
+  Page p = NewPage(1);
+  TextOp escaped = Text("f(x) = a\\b", 10000, 20000);
+  escaped.Font.sizeCentiPt = 850;
+  p.Ops.push_back(escaped);
+  TextOp clipped = Text("Motivo Desclassificação", 10000, 30000);
+  clipped.Clipped = true;
+  clipped.ClipX = 10000;
+  clipped.ClipY = 27000;
+  clipped.ClipW = 10000;
+  clipped.ClipH = 4000;
+  p.Ops.push_back(clipped);
+  TextOp large = Text("R10", 100000, 60000);
+  large.Font.sizeCentiPt = 7200;
+  p.Ops.push_back(large);
+  RectOp both;
+  both.X = 5000;
+  both.Y = 5000;
+  both.W = 50000;
+  both.H = 10000;
+  both.Filled = true;
+  both.Brush = Rgb(238, 238, 238);
+  both.PenWidth = 254;  // 0.72 pt
+  p.Ops.push_back(both);
+  RectOp fill = both;
+  fill.PenWidth = 0;
+  p.Ops.push_back(fill);
+  RectOp stroke = both;
+  stroke.Filled = false;
+  p.Ops.push_back(stroke);
+  LineOp line;
+  line.X1 = 0;
+  line.Y1 = 100000;
+  line.X2 = 297000;
+  line.Y2 = 100000;
+  line.Weight = 1000;
+  line.Color = Rgb(0, 0, 128);
+  p.Ops.push_back(line);
+
+  const std::string pdf = Write({p});
+  ExpectXrefPointsAtObjects(pdf);
+  for (const char* expected : {
+           "/MediaBox [0 0 841.8898 595.2756]",
+           "0.1 0 0 0.1 0 0 cm\n",
+           "/F1 85 Tf\n283 5386 Td (f\\(x\\) = a\\\\b) Tj\n",
+           // clipped: its own state, the clip box, then the text
+           "q 283 5074 284 114 re W n\nBT\n/F1 100 Tf\n",
+           "(Motivo Desclassifica\xE7\xE3o) Tj\nET\nQ\n",
+           "/F1 720 Tf\n",
+           "(R10) Tj",
+           "0.933 0.933 0.933 rg\n7 w\n142 5528 1417 283 re\nB\n",
+           "142 5528 1417 283 re\nf\n",
+           "142 5528 1417 283 re\nS\n",
+           "0 0 0.502 RG\n28 w\n0 3118 m 8419 3118 l\nS\n",
+       })
+    EXPECT_NE(pdf.find(expected), std::string::npos) << expected;
+
+#ifndef _WIN32
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") == 0) {
+    const fs::path info = dir_ / "info.txt";
+    const std::string command = "pdfinfo '" + path_.string() + "' > '" + info.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadFile(info);
+    EXPECT_NE(text.find("Title:           Registro de pH em Meias Carcaças"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Pages:           1"), std::string::npos) << text;
+    const fs::path extracted = dir_ / "out.txt";
+    const std::string extract = "pdftotext '" + path_.string() + "' '" + extracted.string() + "'";
+    ASSERT_EQ(std::system(extract.c_str()), 0);
+    EXPECT_NE(ReadFile(extracted).find("f(x) = a\\b"), std::string::npos) << ReadFile(extracted);
+  }
+#endif
+}
+
+TEST_F(PdfDeviceTest, SavesIntoAFolderWithAnAccentedName) {
+  // Paths are UTF-8 inside the library; Windows needs them wide.
+  const std::string folder = dir_.string() + "/Relatórios São João";
+  fs::create_directories(fs::u8path(folder));
+  const std::string target = folder + "/Câmara.pdf";
+  PdfDevice device;
+  Page p;
+  p.Width = p.Height = 100000;
+  device.AddPage(p);
+  device.Save(target, 1);
+  ASSERT_TRUE(fs::exists(fs::u8path(target)));
+  EXPECT_EQ(CountPages(ReadFile(fs::u8path(target))), 1);
+  EXPECT_FALSE(fs::exists(fs::u8path(target + ".tmp")));
+}
+
+TEST_F(PdfDeviceTest, AFailedSaveLeavesNothingBehind) {
+  const struct {
+    const char* Name;
+    fs::path Target;
+  } cases[] = {
+      {"missing folder", dir_ / "missing" / "out.pdf"},
+      {"target is a folder", dir_ / "folder"},
+  };
+  fs::create_directories(dir_ / "folder" / "inside");
+  for (const auto& c : cases) {
+    PdfDevice device;
+    Page p;
+    p.Width = p.Height = 100000;
+    device.AddPage(p);
+    try {
+      device.Save(c.Target.string(), 1);
+      ADD_FAILURE() << c.Name;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Não foi possível gravar o arquivo \"" + c.Target.string() + "\".")
+          << c.Name;
+    }
+    EXPECT_FALSE(fs::exists(c.Target.string() + ".tmp")) << c.Name;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  EXPECT_TRUE(fs::exists(dir_ / "folder" / "inside"));
 }
 
 }  // namespace
