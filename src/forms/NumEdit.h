@@ -56,25 +56,13 @@ class TNumEdit : public ui::Edit {
 
   // What the control shows: the text as typed while focused, else the
   // formatted number.
-  std::string DisplayText() const;
+  std::string DisplayText() const override;
 
-  // What a backend needs to place the unfocused number, in pixels.
-  struct PaintMetrics {
-    int ClientLeft = 0, ClientTop = 0, ClientRight = 0, ClientBottom = 0;
-    int TextWidth = 0;         // of DisplayText() in the control's font
-    int EditLeftMargin = 0;    // the native edit's own left margin
-    bool ModernStyle = true;   // themed controls (always on current Windows)
-    int SystemFontHeight = 0;  // used without the modern style
-    int FontHeight = 0;
-  };
-  struct PaintPlan {
-    bool Frame = false;  // draw a one-pixel frame in the window-frame colour
-    int RectLeft = 0, RectTop = 0, RectRight = 0, RectBottom = 0;  // filled with Brush
-    int TextX = 0, TextY = 0;
-    ui::Color TextColor = ui::clWindowText;
-    ui::Color Brush = ui::clWindow;
-  };
-  PaintPlan PlanPaint(const PaintMetrics& metrics) const;
+  using PaintMetrics = ui::EditPaintMetrics;
+  using PaintPlan = ui::EditPaintPlan;
+  ui::Alignment TextAlignment() const override { return FAlignment; }
+  bool PaintsItselfUnfocused() const override { return true; }
+  PaintPlan PlanPaint(const PaintMetrics& metrics) const override;
 
   void KeyPress(ui::Char& key) override;
   void DoEnter() override;

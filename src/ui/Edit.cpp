@@ -271,4 +271,17 @@ void Memo::HandleChar(Char key) {
   Edit::HandleChar(key);
 }
 
+EditPaintPlan Edit::PlanPaint(const EditPaintMetrics& metrics) const {
+  EditPaintPlan plan;
+  plan.RectLeft = metrics.ClientLeft;
+  plan.RectTop = metrics.ClientTop;
+  plan.RectRight = metrics.ClientRight;
+  plan.RectBottom = metrics.ClientBottom;
+  plan.TextX = metrics.ClientLeft + metrics.EditLeftMargin;
+  plan.TextY = metrics.ClientTop;
+  plan.TextColor = GetFont().Colour;
+  plan.Brush = GetColor();
+  return plan;
+}
+
 }  // namespace r10::ui

@@ -13,6 +13,24 @@
 
 namespace r10::ui {
 
+// What a backend measures for an edit that paints its own unfocused look,
+// in pixels, and where that edit wants its text and background.
+struct EditPaintMetrics {
+  int ClientLeft = 0, ClientTop = 0, ClientRight = 0, ClientBottom = 0;
+  int TextWidth = 0;         // of DisplayText() in the control's font
+  int EditLeftMargin = 0;    // the native edit's own left margin
+  bool ModernStyle = true;   // themed controls (always on current Windows)
+  int SystemFontHeight = 0;  // used without the modern style
+  int FontHeight = 0;
+};
+struct EditPaintPlan {
+  bool Frame = false;  // draw a one-pixel frame in the window-frame colour
+  int RectLeft = 0, RectTop = 0, RectRight = 0, RectBottom = 0;  // filled with Brush
+  int TextX = 0, TextY = 0;
+  Color TextColor = clWindowText;
+  Color Brush = clWindow;
+};
+
 class Edit : public WinControl {
  public:
   Edit(Component& owner, std::string name, WinControl* parent);
@@ -56,6 +74,15 @@ class Edit : public WinControl {
   void TextChangedByUser(std::string text, int selStart, int selLength);
 
   NotifyEvent OnChange;
+
+  // How the text sits in the native edit (a creation style of it).
+  virtual Alignment TextAlignment() const { return Alignment::LeftJustify; }
+  // An edit whose unfocused look is its own (a formatted number): the
+  // backend paints DisplayText() where PlanPaint puts it, instead of the
+  // native edit's painting.
+  virtual bool PaintsItselfUnfocused() const { return false; }
+  virtual std::string DisplayText() const { return Text(); }
+  virtual EditPaintPlan PlanPaint(const EditPaintMetrics& metrics) const;
 
   void DoEnter() override;
   // A left click of the user at character `caret`: the focus comes in, the

@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "DemoForms.h"
 #include "SampleReport.h"
 #include "forms/PrintForm7.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
-#include "ui/win32/DemoForms.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/viewer/PageViewer.h"
 
@@ -147,7 +147,7 @@ HWND ShowPrintForm(std::string&) {
 }
 
 HWND ShowAllControls(std::string&) {
-  return ShowForm(ui::win32::MakeEveryControlForm(Host().App));
+  return ShowForm(MakeEveryControlForm(Host().App));
 }
 // ---- End of the hook ---------------------------------------------------------
 

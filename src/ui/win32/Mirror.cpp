@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forms/NumEdit.h"
 #include "platform/DateTime.h"
 #include "ui/ComboBox.h"
 #include "ui/Controls.h"
@@ -63,7 +62,7 @@ DWORD EditStyle(const Edit& edit, Kind kind, DWORD& exStyle) {
     }
   }
   if (kind == Kind::NumEdit) {
-    const auto alignment = static_cast<const forms::TNumEdit&>(edit).Alignment();
+    const auto alignment = edit.TextAlignment();
     if (alignment == Alignment::RightJustify) style |= ES_RIGHT;
     if (alignment == Alignment::Center) style |= ES_CENTER;
   }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "forms/NumEdit.h"
 #include "ui/ComboBox.h"
 #include "ui/Controls.h"
+#include "ui/Edit.h"
 #include "ui/win32/Glyphs.h"
 #include "ui/win32/Realiser.h"
 
@@ -202,11 +202,11 @@ void Realiser::Paint(Native& native, HDC dc) {
 }
 
 void Realiser::PaintNumEdit(Native& native, HDC dc) {
-  auto& edit = static_cast<forms::TNumEdit&>(*native.Comp);
+  auto& edit = static_cast<Edit&>(*native.Comp);
   RECT client{};
   GetClientRect(native.Window, &client);
   const std::wstring text = Wide(edit.DisplayText());
-  forms::TNumEdit::PaintMetrics metrics;
+  EditPaintMetrics metrics;
   metrics.ClientLeft = client.left;
   metrics.ClientTop = client.top;
   metrics.ClientRight = client.right;
@@ -226,7 +226,7 @@ void Realiser::PaintNumEdit(Native& native, HDC dc) {
   metrics.EditLeftMargin =
       LOWORD(static_cast<DWORD>(SendMessageW(native.Window, EM_GETMARGINS, 0, 0)));
   metrics.ModernStyle = true;
-  const forms::TNumEdit::PaintPlan plan = edit.PlanPaint(metrics);
+  const EditPaintPlan plan = edit.PlanPaint(metrics);
   if (plan.Frame) FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
   RECT fill{plan.RectLeft, plan.RectTop, plan.RectRight, plan.RectBottom};
   HBRUSH brush = CreateSolidBrush(ColorOf(plan.Brush));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "forms/NumEdit.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Error.h"
 #include "ui/Application.h"
@@ -83,7 +82,9 @@ void RegisterClasses() {
 
 Kind KindOf(Component& component) {
   if (dynamic_cast<Form*>(&component)) return Kind::Form;
-  if (dynamic_cast<forms::TNumEdit*>(&component)) return Kind::NumEdit;
+  if (const auto* edit = dynamic_cast<Edit*>(&component); edit && edit->PaintsItselfUnfocused()) {
+    return Kind::NumEdit;
+  }
   if (dynamic_cast<DateEdit*>(&component)) return Kind::DateEdit;
   if (dynamic_cast<Memo*>(&component)) return Kind::Memo;
   if (dynamic_cast<Edit*>(&component)) return Kind::Edit;

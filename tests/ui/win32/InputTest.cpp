@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "DemoForms.h"
 #include "Win32Fixture.h"
 #include "forms/GlobalForm7.h"
 #include "forms/NumEdit.h"
@@ -13,7 +14,6 @@
 #include "ui/DBGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/Edit.h"
-#include "ui/win32/DemoForms.h"
 #include "ui/win32/Win32Services.h"
 
 namespace r10::ui::testing {
@@ -313,7 +313,7 @@ TEST_F(InputTest, AFormFreedOnCloseLosesItsWindowsOnceTheMessagesAreHandled) {
 }
 
 TEST_F(InputTest, ClicksOnButtonsRadioItemsAndTheGridReachTheCore) {
-  Form& every = win32::MakeEveryControlForm(app);
+  Form& every = tool::MakeEveryControlForm(app);
   every.Show();
   auto& check = *dynamic_cast<CheckBox*>(every.FindComponent("Check_Resumo"));
   int clicks = 0;
@@ -357,7 +357,7 @@ TEST_F(InputTest, ClicksOnButtonsRadioItemsAndTheGridReachTheCore) {
 }
 
 TEST_F(InputTest, TheEveryControlFormsGridSortsOnAHeaderClick) {
-  Form& every = win32::MakeEveryControlForm(app);
+  Form& every = tool::MakeEveryControlForm(app);
   every.Show();
   auto& grid = *dynamic_cast<DBGrid*>(every.FindComponent("Grid_Lotes"));
   HWND list = Window(grid);
@@ -379,7 +379,7 @@ TEST_F(InputTest, TheEveryControlFormsGridSortsOnAHeaderClick) {
 }
 
 TEST_F(InputTest, AChoiceInAnOpenListReachesTheCoreOnce) {
-  Form& every = win32::MakeEveryControlForm(app);
+  Form& every = tool::MakeEveryControlForm(app);
   every.Show();
   auto& combo = *dynamic_cast<ComboBox*>(every.FindComponent("Combo_Turno"));
   std::vector<std::string> events;
@@ -398,7 +398,7 @@ TEST_F(InputTest, AChoiceInAnOpenListReachesTheCoreOnce) {
 }
 
 TEST_F(InputTest, ADateSetInCodeIsNotTakenForTheUsersAndTheUsersIs) {
-  Form& every = win32::MakeEveryControlForm(app);
+  Form& every = tool::MakeEveryControlForm(app);
   every.Show();
   auto& date = *dynamic_cast<DateEdit*>(every.FindComponent("Edit_Data"));
   date.SetFocus();

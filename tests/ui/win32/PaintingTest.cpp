@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "DemoForms.h"
 #include "Win32Fixture.h"
 #include "forms/PrintForm7.h"
 #include "ui/Controls.h"
 #include "ui/DBGrid.h"
-#include "ui/win32/DemoForms.h"
 #include "ui/win32/Glyphs.h"
 #include "ui/win32/Realiser.h"
 
@@ -181,7 +181,7 @@ TEST(GlyphTest, ASmallGlyphKeepsItsColoursAndLetsTheButtonShowAroundIt) {
 }
 
 TEST_F(PaintingTest, TheGridsCheckBoxColumnShowsAWholeTickOnlyWhereTicked) {
-  Form& form = win32::MakeEveryControlForm(app);
+  Form& form = tool::MakeEveryControlForm(app);
   form.Show();
   auto& grid = dynamic_cast<DBGrid&>(*form.FindComponent("Grid_Lotes"));
   HWND window = Window(grid);
@@ -232,7 +232,7 @@ TEST_F(PaintingTest, TheGridsCheckBoxColumnShowsAWholeTickOnlyWhereTicked) {
 }
 
 TEST_F(PaintingTest, EveryNativeControlTakesItsControlsFont) {
-  Form& form = win32::MakeEveryControlForm(app);
+  Form& form = tool::MakeEveryControlForm(app);
   form.Show();
   auto faceOf = [](HFONT font) {
     LOGFONTW description{};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "DemoForms.h"
 #include "Win32Fixture.h"
 #include "forms/PrintForm7.h"
 #include "platform/ApplicationWindow.h"
@@ -13,7 +14,6 @@
 #include "ui/Controls.h"
 #include "ui/DBGrid.h"
 #include "ui/Edit.h"
-#include "ui/win32/DemoForms.h"
 
 namespace r10::ui::testing {
 namespace {
@@ -70,7 +70,7 @@ BOOL CALLBACK FindToolTip(HWND window, LPARAM data) {
 
 class WindowsTest : public Win32Fixture {
  protected:
-  Form& form = win32::MakeEveryControlForm(app);
+  Form& form = tool::MakeEveryControlForm(app);
 
   Control& Named(const char* name) {
     auto* control = dynamic_cast<Control*>(form.FindComponent(name));
@@ -275,7 +275,7 @@ TEST_F(WindowsTest, ShowingAndDestroyingFormsLeaksNoGdiObject) {
   Pump();
   const int settled = LiveGdiObjects();
   for (int round = 0; round < 3; ++round) {
-    Form& again = win32::MakeEveryControlForm(app);
+    Form& again = tool::MakeEveryControlForm(app);
     again.Show();
     RedrawWindow(Window(again), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Edit& name = *dynamic_cast<Edit*>(again.FindComponent("Edit_Nome"));

@@ -8,10 +8,10 @@ class Application;
 class Form;
 }  // namespace r10::ui
 
-namespace r10::ui::win32 {
+namespace r10::tool {
 
 // Creates (does not show) the form; the application owns it. Its data live
 // as long as the form.
-Form& MakeEveryControlForm(Application& app);
+ui::Form& MakeEveryControlForm(ui::Application& app);
 
-}  // namespace r10::ui::win32
+}  // namespace r10::tool

@@ -1,4 +1,4 @@
-#include "ui/win32/DemoForms.h"
+#include "DemoForms.h"
 
 #include <algorithm>
 #include <string>
@@ -18,7 +18,10 @@
 #include "ui/LookupComboBox.h"
 #include "ui/RowSource.h"
 
-namespace r10::ui::win32 {
+namespace r10::tool {
+
+using namespace r10::ui;  // the toolkit the form is made of
+
 namespace {
 
 // Rows of texts held in memory.
@@ -186,4 +189,4 @@ Form& MakeEveryControlForm(Application& app) {
   return app.CreateForm<EveryControlForm>("EveryControlForm");
 }
 
-}  // namespace r10::ui::win32
+}  // namespace r10::tool
