@@ -12,19 +12,19 @@ namespace {
 HWND window = nullptr;
 ATOM windowClass = 0;
 
-HINSTANCE ThisModule() {
+}  // namespace
+
+void* OwnModule() {
   HMODULE module = nullptr;
   GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+      reinterpret_cast<LPCWSTR>(&OwnModule), &module);
   return module;
 }
 
-}  // namespace
-
 void* EnsureApplicationWindow() {
   if (window != nullptr && IsWindow(window)) return window;
-  HINSTANCE instance = ThisModule();
+  HINSTANCE instance = static_cast<HINSTANCE>(OwnModule());
   if (windowClass == 0) {
     WNDCLASSEXW description{};
     description.cbSize = sizeof description;
@@ -42,7 +42,8 @@ void* EnsureApplicationWindow() {
 void DestroyApplicationWindow() {
   if (window != nullptr && IsWindow(window)) DestroyWindow(window);
   window = nullptr;
-  if (windowClass != 0) UnregisterClassW(kApplicationWindowClass, ThisModule());
+  if (windowClass != 0)
+    UnregisterClassW(kApplicationWindowClass, static_cast<HINSTANCE>(OwnModule()));
   windowClass = 0;
 }
 #else
@@ -50,6 +51,9 @@ void* EnsureApplicationWindow() {
   return nullptr;
 }
 void DestroyApplicationWindow() {}
+void* OwnModule() {
+  return nullptr;
+}
 #endif
 
 }  // namespace r10::platform

@@ -14,4 +14,9 @@ void* EnsureApplicationWindow();
 // Destroys the window, if any (the library unloading).
 void DestroyApplicationWindow();
 
+// The module this code is linked into (the library when it is one): window
+// classes registered with it belong to the library, not to the host's
+// executable. Null elsewhere than Windows.
+void* OwnModule();
+
 }  // namespace r10::platform

@@ -6,59 +6,22 @@
 #include <gtest/gtest.h>
 
 #include "report/GdiDevice.h"
+#include "support/Dib.h"
 
 namespace r10::report {
 namespace {
 
-class Dib {
- public:
-  Dib(int width, int height) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<std::uint32_t*>(bits);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~Dib() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Dib(const Dib&) = delete;
-  Dib& operator=(const Dib&) = delete;
+using test::Dib;
 
-  HDC Dc() const { return dc_; }
-  bool Valid() const { return bits_ != nullptr; }
-  // The pixel as a report colour (red in the low byte).
-  Colour At(int x, int y) const {
-    GdiFlush();
-    const std::uint32_t bgra = bits_[y * width_ + x];
-    return Rgb((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
-  }
-  int DarkPixels(int left, int top, int right, int bottom) const {
-    int dark = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const Colour c = At(x, y);
-        if (RedOf(c) < 128 && GreenOf(c) < 128 && BlueOf(c) < 128) ++dark;
-      }
-    return dark;
-  }
-
- private:
-  int width_, height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
-};
+int DarkPixels(const Dib& dib, int left, int top, int right, int bottom) {
+  int dark = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const Colour c = dib.At(x, y);
+      if (RedOf(c) < 128 && GreenOf(c) < 128 && BlueOf(c) < 128) ++dark;
+    }
+  return dark;
+}
 
 // A 100 x 80 mm page at 4 pixels per millimetre: 400 x 320 pixels.
 Page TestPage() {
@@ -103,9 +66,9 @@ TEST(GdiDeviceTest, DrawsBoxAndTextWhereTheLayoutPutThem) {
   // baseline (y = 80 px), none below the descenders or past its end.
   const auto& t = std::get<TextOp>(page.Ops[1]);
   const int right = (t.X + t.Width) * 4 / 1000;
-  EXPECT_GT(dib.DarkPixels(200, 55, right, 80), 50);
-  EXPECT_EQ(dib.DarkPixels(200, 90, 400, 320), 0);
-  EXPECT_EQ(dib.DarkPixels(right + 4, 40, 400, 90), 0);
+  EXPECT_GT(DarkPixels(dib, 200, 55, right, 80), 50);
+  EXPECT_EQ(DarkPixels(dib, 200, 90, 400, 320), 0);
+  EXPECT_EQ(DarkPixels(dib, right + 4, 40, 400, 90), 0);
 }
 
 TEST(GdiDeviceTest, ViewportOffsetAndZoomMoveTheDrawing) {
@@ -133,8 +96,8 @@ TEST(GdiDeviceTest, ClippedTextStaysInsideItsBox) {
   GdiViewport vp;
   vp.PixelsPerMmX = vp.PixelsPerMmY = 4;
   PaintPage(dib.Dc(), page, vp);
-  EXPECT_GT(dib.DarkPixels(200, 55, 220, 80), 10);
-  EXPECT_EQ(dib.DarkPixels(221, 40, 400, 90), 0);
+  EXPECT_GT(DarkPixels(dib, 200, 55, 220, 80), 10);
+  EXPECT_EQ(DarkPixels(dib, 221, 40, 400, 90), 0);
 }
 
 TEST(GdiDeviceTest, RecordsIntoAMetafileThatPlaysBackTheSame) {
@@ -160,7 +123,7 @@ TEST(GdiDeviceTest, RecordsIntoAMetafileThatPlaysBackTheSame) {
   DeleteEnhMetaFile(recorded);
   EXPECT_EQ(played.At(100, 80), Rgb(255, 0, 0));
   EXPECT_EQ(played.At(170, 80), kWhite);
-  EXPECT_GT(played.DarkPixels(200, 55, 300, 80), 50);
+  EXPECT_GT(DarkPixels(played, 200, 55, 300, 80), 50);
 }
 
 }  // namespace

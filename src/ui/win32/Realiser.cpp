@@ -23,14 +23,6 @@ constexpr const wchar_t* kPanelClass = L"R10Panel";
 constexpr const wchar_t* kGraphicClass = L"R10Graphic";
 constexpr const wchar_t* kMessagesClass = L"R10Messages";
 
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
-
 LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR,
                               DWORD_PTR data) {
   auto* native = reinterpret_cast<Native*>(data);
@@ -63,7 +55,7 @@ void RegisterClasses() {
   InitCommonControlsEx(&controls);
   WNDCLASSEXW description{};
   description.cbSize = sizeof description;
-  description.hInstance = ThisModule();
+  description.hInstance = static_cast<HINSTANCE>(platform::OwnModule());
   description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   description.lpfnWndProc = DefWindowProcW;
   description.style = CS_DBLCLKS;
@@ -155,7 +147,7 @@ Native::~Native() {
 Realiser::Realiser() {
   RegisterClasses();
   messages_ = CreateWindowExW(0, kMessagesClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              ThisModule(), nullptr);
+                              static_cast<HINSTANCE>(platform::OwnModule()), nullptr);
   SetWindowLongPtrW(messages_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -193,7 +185,7 @@ HWND Realiser::Create(Native& native, DWORD exStyle, const wchar_t* windowClass,
   native.Window = CreateWindowExW(
       exStyle, windowClass, L"", style, 0, 0, 0, 0, parent,
       (style & WS_CHILD) != 0 ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextId_++)) : nullptr,
-      ThisModule(), nullptr);
+      static_cast<HINSTANCE>(platform::OwnModule()), nullptr);
   creating_ = nullptr;
   if (native.Window == nullptr) {
     throw Error("CreateWindowEx: " + std::to_string(GetLastError()));
@@ -228,7 +220,7 @@ Native& Realiser::Realise(Form& form) {
          static_cast<HWND>(platform::EnsureApplicationWindow()));
   HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, result.Window,
-                                 nullptr, ThisModule(), nullptr);
+                                 nullptr, static_cast<HINSTANCE>(platform::OwnModule()), nullptr);
   tooltips_[&form] = tooltip;
   RealiseChildren(form, result.Window);
   return result;

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/ApplicationWindow.h"
 #include "report/GdiDevice.h"
 
 namespace r10::ui::viewer {
 namespace {
-
-// The module this code is linked into (the DLL when it is one), so the class
-// belongs to it and not to the host's executable.
-HINSTANCE OwnModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&OwnModule), &module);
-  return module;
-}
 
 constexpr COLORREF kShadowColour = RGB(64, 64, 64);
 
@@ -49,7 +40,7 @@ class BackBuffer {
 }  // namespace
 
 bool PageViewer::Register() {
-  const HINSTANCE module = OwnModule();
+  const HINSTANCE module = static_cast<HINSTANCE>(platform::OwnModule());
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
   if (GetClassInfoExW(module, kPageViewerClass, &existing)) return true;
@@ -65,7 +56,7 @@ bool PageViewer::Register() {
 }
 
 bool PageViewer::Unregister() {
-  return UnregisterClassW(kPageViewerClass, OwnModule()) != 0;
+  return UnregisterClassW(kPageViewerClass, static_cast<HINSTANCE>(platform::OwnModule())) != 0;
 }
 
 HWND PageViewer::Create(HWND parent, int id, int x, int y, int width, int height) {
@@ -73,7 +64,7 @@ HWND PageViewer::Create(HWND parent, int id, int x, int y, int width, int height
   return CreateWindowExW(0, kPageViewerClass, L"",
                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, x, y, width,
                          height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         OwnModule(), nullptr);
+                         static_cast<HINSTANCE>(platform::OwnModule()), nullptr);
 }
 
 PageViewer* PageViewer::Of(HWND window) {

@@ -10,50 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "support/Dib.h"
 #include "ui/win32/viewer/PageViewer.h"
 
 namespace r10::ui::viewer {
 namespace {
 
-class Dib {
- public:
-  Dib(int width, int height) : width_(width) {
-    dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<std::uint32_t*>(bits);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~Dib() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Dib(const Dib&) = delete;
-  Dib& operator=(const Dib&) = delete;
-
-  HDC Dc() const { return dc_; }
-  // The pixel as a COLORREF (red in the low byte).
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const std::uint32_t bgra = bits_[y * width_ + x];
-    return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
-  }
-
- private:
-  int width_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
-};
+using test::Dib;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhitePaper = RGB(255, 255, 255);
