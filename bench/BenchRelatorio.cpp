@@ -115,6 +115,7 @@ int Run(int halfCarcasses, const std::string& out) {
   report::Generator generator(layout.ppRelatorio, options);
   report::PdfDevice pdf;
   pdf.SetTitle("Report");
+  pdf.WriteTo(out);
   report::Page page;
   for (;;) {
     const auto t0 = Clock::now();

@@ -246,6 +246,7 @@ int Run(int argc, char** argv) {
   report::PdfDevice device;
   device.SetTitle(r.DocumentName);
   device.SetCompression(compress);
+  device.WriteTo(out);
   report::Generator generator(r, options);
   report::Page page;
   while (true) {

@@ -250,8 +250,9 @@ struct PdfDevice::Impl {
   struct StoredPage {
     Micro width = 0;
     Micro height = 0;
-    Data content;
-    Data late;  // the texts waiting for the page count, made at Save
+    Data content;     // empty once written to the file
+    int written = 0;  // the content's object number when it is in the file
+    Data late;        // the texts waiting for the page count, made at Save
   };
   struct StoredImage {
     std::shared_ptr<const Picture> picture;  // keeps the key's address unique
@@ -271,6 +272,18 @@ struct PdfDevice::Impl {
   std::map<const Picture*, int> imageIds;  // 1-based into images
   std::vector<Pending> pending;
   unsigned facesUsed = 0;
+  // Named before the pages came: the file they go to as they arrive (a
+  // temporary beside the target until Save moves it over).
+  std::unique_ptr<PdfFile> file;
+  std::string temporary;
+
+  ~Impl() { Discard(); }
+  // Closes and removes the temporary of a file that was never saved.
+  void Discard() {
+    if (!file) return;
+    file.reset();
+    RemoveFile(temporary);
+  }
 
   Data Packed(std::string_view bytes) {
     if (compress) return {deflater.Compress(bytes), true};
@@ -293,7 +306,7 @@ struct PdfDevice::Impl {
   // after the first, whose colours and font it cannot know.
   void DrawPageCounts(int pageCount);
   // Takes the file; false when it could not be written.
-  bool WriteFile(std::FILE* file);
+  bool WriteFile(PdfFile& pdf);
 };
 
 PdfDevice::PdfDevice() : impl_(std::make_unique<Impl>()) {}
@@ -324,7 +337,22 @@ void PdfDevice::AddPage(const Page& page) {
     std::visit([&writer](const auto& o) { writer.Draw(o); }, op);
   }
   writer.Finish();
-  d.pages.push_back({page.Width, page.Height, d.Packed(d.scratch), {}});
+  Impl::StoredPage stored{page.Width, page.Height, d.Packed(d.scratch), 0, {}};
+  if (d.file) {
+    stored.written = d.file->Reserve();
+    d.file->Stream(stored.written, stored.content.Filter(), stored.content.bytes);
+    stored.content = {};
+  }
+  d.pages.push_back(std::move(stored));
+}
+
+void PdfDevice::WriteTo(const std::string& path) {
+  Impl& d = *impl_;
+  if (d.file || !d.pages.empty()) throw Error("Erro ao gerar o PDF: o arquivo já foi escolhido.");
+  d.temporary = path + ".tmp";
+  std::FILE* file = OpenForWriting(d.temporary);
+  if (!file) throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
+  d.file = std::make_unique<PdfFile>(file);
 }
 
 void PdfDevice::Impl::DrawPageCounts(int pageCount) {
@@ -343,8 +371,7 @@ void PdfDevice::Impl::DrawPageCounts(int pageCount) {
   pending.clear();
 }
 
-bool PdfDevice::Impl::WriteFile(std::FILE* file) {
-  PdfFile pdf(file);
+bool PdfDevice::Impl::WriteFile(PdfFile& pdf) {
   const int catalog = pdf.Reserve(), tree = pdf.Reserve(), info = pdf.Reserve(),
             resources = pdf.Reserve();
   std::string body;
@@ -398,9 +425,9 @@ bool PdfDevice::Impl::WriteFile(std::FILE* file) {
   std::string kids;
   for (const StoredPage& page : pages) {
     const int number = pdf.Reserve();
-    const int content = pdf.Reserve();
+    const int content = page.written != 0 ? page.written : pdf.Reserve();
     const int late = page.late.bytes.empty() ? 0 : pdf.Reserve();
-    pdf.Stream(content, page.content.Filter(), page.content.bytes);
+    if (page.written == 0) pdf.Stream(content, page.content.Filter(), page.content.bytes);
     if (late) pdf.Stream(late, page.late.Filter(), page.late.bytes);
     body = "<< /Type /Page /Parent ";
     AppendInt(body, tree);
@@ -435,20 +462,25 @@ bool PdfDevice::Impl::WriteFile(std::FILE* file) {
 }
 
 void PdfDevice::Save(const std::string& path, int pageCount) {
-  const std::string temporary = path + ".tmp";
+  Impl& d = *impl_;
   const std::string failure = "Não foi possível gravar o arquivo \"" + path + "\".";
-  impl_->DrawPageCounts(pageCount);
-  std::FILE* file = OpenForWriting(temporary);
-  if (!file) throw Error(failure);
+  d.DrawPageCounts(pageCount);
+  if (!d.file) {
+    d.temporary = path + ".tmp";
+    std::FILE* file = OpenForWriting(d.temporary);
+    if (!file) throw Error(failure);
+    d.file = std::make_unique<PdfFile>(file);
+  }
   bool written = false;
   try {
-    written = impl_->WriteFile(file);
+    written = d.WriteFile(*d.file);
   } catch (...) {
-    RemoveFile(temporary);
+    d.Discard();
     throw;
   }
-  if (!written || !MoveFileOver(temporary, path)) {
-    RemoveFile(temporary);
+  d.file.reset();
+  if (!written || !MoveFileOver(d.temporary, path)) {
+    RemoveFile(d.temporary);
     throw Error(failure);
   }
 }
@@ -456,6 +488,7 @@ void PdfDevice::Save(const std::string& path, int pageCount) {
 void WritePdf(Report& report, const GenerateOptions& options, const std::string& path) {
   PdfDevice device;
   device.SetTitle(report.DocumentName);
+  device.WriteTo(path);
   Generator generator(report, options);
   Page page;
   while (generator.NextPage(page))

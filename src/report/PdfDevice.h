@@ -1,8 +1,8 @@
 // PDF output: one PDF 1.4 file, the base fonts standing for Arial,
-// Windows-1252 text, colours and pictures. Each page becomes its content
-// stream as it arrives and is kept compressed, so a whole report never sits
-// in memory as pages; the texts that wait for the page count get a small
-// second stream of their page at Save.
+// Windows-1252 text, colours and pictures. Each page becomes its compressed
+// content stream as it arrives: written to the file at once when the file
+// was named first (WriteTo), else kept in memory until Save. The texts that
+// wait for the page count get a small second stream of their page at Save.
 #pragma once
 
 #include <memory>
@@ -26,6 +26,10 @@ class PdfDevice {
   // Content streams are Flate-compressed unless this is turned off (for
   // measurements and for reading the content in a debugger).
   void SetCompression(bool compress);
+  // Names the file before the first page: pages then go to a temporary
+  // beside it as they arrive, and nothing of them stays in memory. Save
+  // gives it its name; a device destroyed unsaved leaves nothing behind.
+  void WriteTo(const std::string& path);
   void AddPage(const Page& page);
   // Writes the file once every page has been added, filling in the page
   // count where texts wait for it. The file appears complete or not at all;

@@ -175,23 +175,53 @@ TEST_F(PdfDeviceTest, CrossReferenceTablePointsAtEveryObject) {
   for (int i = 1; i <= 10; ++i)
     data.AddRow({Value::Text("Câmara " + std::to_string(i))});
   for (const bool compress : {true, false}) {
-    Report r;
-    Build(r, data);
-    PdfDevice device;
-    device.SetTitle("Registro de pH em Meias Carcaças");
-    device.SetCompression(compress);
-    Generator generator(r, FixedOptions());
-    Page page;
-    while (generator.NextPage(page))
-      device.AddPage(page);
-    const fs::path out = dir_ / "out.pdf";
-    device.Save(out.string(), generator.PageCount());
-    const std::string pdf = ReadFile(out);
-    SCOPED_TRACE(compress ? "compressed" : "plain");
-    ExpectXrefPointsAtObjects(pdf);
-    EXPECT_EQ(Occurrences(pdf, "/FlateDecode") > 0, compress);
-    EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+    for (const bool streamed : {true, false}) {
+      Report r;
+      Build(r, data);
+      PdfDevice device;
+      device.SetTitle("Registro de pH em Meias Carcaças");
+      device.SetCompression(compress);
+      const fs::path out = dir_ / "out.pdf";
+      if (streamed) device.WriteTo(out.string());
+      Generator generator(r, FixedOptions());
+      Page page;
+      while (generator.NextPage(page))
+        device.AddPage(page);
+      device.Save(out.string(), generator.PageCount());
+      const std::string pdf = ReadFile(out);
+      SCOPED_TRACE(std::string(compress ? "compressed" : "plain") +
+                   (streamed ? ", pages written as they came" : ", pages kept until saved"));
+      ExpectXrefPointsAtObjects(pdf);
+      EXPECT_EQ(Occurrences(pdf, "/FlateDecode") > 0, compress);
+      EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+      EXPECT_EQ(CountPages(pdf), 3);
+    }
   }
+}
+
+TEST_F(PdfDeviceTest, PagesWrittenAsTheyComeLeaveNothingWhenNeverSaved) {
+  const fs::path out = dir_ / "out.pdf";
+  {
+    PdfDevice device;
+    device.WriteTo(out.string());
+    EXPECT_TRUE(fs::exists(out.string() + ".tmp"));
+    Page p;
+    p.Width = p.Height = 100000;
+    device.AddPage(p);
+    EXPECT_THROW(device.WriteTo((dir_ / "other.pdf").string()), Error);
+  }
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+
+  PdfDevice device;
+  try {
+    device.WriteTo((dir_ / "missing" / "out.pdf").string());
+    ADD_FAILURE() << "a missing folder";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar o arquivo \"" +
+                                         (dir_ / "missing" / "out.pdf").string() + "\".");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
 // Hand-made pages: A4 landscape, each with a text, the page-count text and

@@ -180,6 +180,7 @@ int RunReport(const std::vector<std::string>& arguments) {
   auto generator = registro.Gera(generate);
   report::PdfDevice pdf;
   pdf.SetTitle(report_ph::kTituloRelatorio);
+  pdf.WriteTo(options.Output);
   report::Page page;
   std::chrono::steady_clock::duration drawing{};
   const db::Connection::Statistics beforeLayout = connection.GetStatistics();
