@@ -341,7 +341,7 @@ void PdfDevice::AddPage(const Page& page) {
   if (d.file) {
     stored.written = d.file->Reserve();
     d.file->Stream(stored.written, stored.content.Filter(), stored.content.bytes);
-    stored.content = {};
+    std::string().swap(stored.content.bytes);  // gives the buffer back
   }
   d.pages.push_back(std::move(stored));
 }
