@@ -402,10 +402,6 @@ std::string SqliteConnection::TranslatedText(std::string_view sql) {
   return Prepare(sql).Tr.Sql;
 }
 
-void SqliteConnection::StartStatement() {
-  session_.StartStatement();
-}
-
 void SqliteConnection::FinishScratchWrites() {
   if (!scratchPending_) return;
   scratchPending_ = false;
@@ -450,7 +446,7 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params) {
   sqlite3_stmt* statement = prepared.Statement;
   StatementRun run(statement);
   BindStatement(statement, prepared.Tr.ParamNames, params);
-  StartStatement();
+  session_.StartStatement();
 
   ResultSet result;
   const int count = sqlite3_column_count(statement);
@@ -549,7 +545,7 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
     if (sqlite3_stmt* statement = prepared.CallArgs[c]) {
       StatementRun run(statement);
       BindStatement(statement, prepared.Tr.ParamNames, params);
-      StartStatement();
+      session_.StartStatement();
       const int rc = sqlite3_step(statement);
       if (rc != SQLITE_ROW) Raise(db_);
       for (std::size_t i = 0; i < call.ArgCount; ++i) {
@@ -605,7 +601,7 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
   sqlite3_stmt* statement = prepared.Statement;
   StatementRun run(statement);
   BindStatement(statement, prepared.Tr.ParamNames, params);
-  StartStatement();
+  session_.StartStatement();
   try {
     for (;;) {
       const int rc = sqlite3_step(statement);

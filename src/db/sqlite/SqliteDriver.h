@@ -104,7 +104,6 @@ class SqliteConnection : public DriverConnection, private Catalog {
                           long long oldRowid, long long newRowid);
   // Moves whenever another connection commits.
   std::uint64_t OthersCommits();
-  void StartStatement();
   // Commits the open transaction of session-table writes, if any.
   void FinishScratchWrites();
   // After a write of a session table in the connection's own transaction:
