@@ -31,7 +31,6 @@ TDadosRelatorio::TDadosRelatorio(db::Connection& connection)
 void TDadosRelatorio::Reopen(db::DataSet& dataSet) {
   dataSet.Close();
   dataSet.Open();
-  ++statements_;
 }
 
 void TDadosRelatorio::AbreRelatorio(const TEscolhasRelatorio& escolhas,
@@ -79,14 +78,12 @@ void TDadosRelatorio::InsereClausulaQtde(std::int32_t chave, const std::string& 
   insereQtde_.ParamByName("HABILITACAO").SetAsString(texto);
   insereQtde_.ParamByName("QTDE").SetAsFloat(quantidade);
   insereQtde_.ExecSQL();
-  ++statements_;
 }
 
 void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
                                       const TFiltrosRelatorio& filtros) {
   session::LimpaClausulaIn(connection_, kChaveLegendaProcedencia);
   session::LimpaClausulaIn(connection_, kChaveLegendaAnomalia);
-  statements_ += 2;
   Q_Anomalias.Close();
   Q_Anomalias.ParamByName("ID_LINHA_PRODUCAO").SetAsFloat(escolhas.IdLinhaProducao);
   Q_Anomalias.ParamByName("DATA_ABATE").SetAsDate(escolhas.DataAbate);
@@ -95,7 +92,6 @@ void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
   Q_Anomalias.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
   Q_Anomalias.ParamByName("FILTRARCAMARA").SetAsInteger(filtros.filtrarCamara);
   Q_Anomalias.Open();
-  ++statements_;
   for (Q_Anomalias.First(); !Q_Anomalias.Eof(); Q_Anomalias.Next()) {
     InsereClausulaQtde(kChaveLegendaProcedencia, Q_Anomalias.FieldByName("SIGLA").AsString(), 1);
     const db::Field& anomalias = Q_Anomalias.FieldByName("ANOMALIAS");

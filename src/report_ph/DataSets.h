@@ -47,9 +47,6 @@ class TDadosRelatorio {
   // One scratch row with a quantity.
   void InsereClausulaQtde(std::int32_t chave, const std::string& texto, double quantidade);
 
-  // How many statements the run has sent (for the benchmark).
-  std::int64_t StatementCount() const { return statements_; }
-
   db::Query Q_LinhaProducao;
   db::DataSet cds_LinhaProducao{Q_LinhaProducao};
   db::Query Q_Relatorio;
@@ -73,7 +70,6 @@ class TDadosRelatorio {
 
   db::Connection& connection_;
   db::Query insereQtde_;
-  std::int64_t statements_ = 0;
 };
 
 }  // namespace r10::report_ph

@@ -145,5 +145,16 @@ TEST_F(ResultCacheTest, PendingSessionWritesHoldNoLockOnTheStoredTables) {
   EXPECT_EQ(Count("SELECT * FROM K.T"), 3u);
 }
 
+TEST_F(ResultCacheTest, TheConnectionCountsWhatItWasSentAnsweredOrNot) {
+  const Connection::Statistics before = connection.GetStatistics();
+  for (int i = 0; i < 3; ++i)
+    Count("SELECT * FROM K.T");  // the third is answered from the kept result
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (5, 'MI')");
+  EXPECT_THROW(Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (NULL, 'b')"), Error);
+  const Connection::Statistics& after = connection.GetStatistics();
+  EXPECT_EQ(after.Opens - before.Opens, 3);
+  EXPECT_EQ(after.Executes - before.Executes, 1) << "a refused statement is not counted";
+}
+
 }  // namespace
 }  // namespace r10::db
