@@ -1,11 +1,13 @@
 #include "plantdb/Server.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "plantdb/PasswordHash.h"
@@ -38,6 +40,18 @@ struct ServerSession {
   };
   std::vector<Destination> Destinations;
   std::uint64_t DestinationsRun = 0;
+  // The anomalies by slaughter record, in recording order, read whole once a
+  // statement run has asked for many records (a report's rows ask for all).
+  struct Anomaly {
+    std::string Point;
+    std::optional<std::string> Band;
+    std::string Code;
+  };
+  std::unordered_map<double, std::vector<Anomaly>> Anomalies;
+  std::uint64_t AnomaliesRun = 0;
+  std::int64_t AnomalyCalls = 0;
+  std::int64_t AnomalyCallsBeforeRead = 0;
+  bool AnomaliesRead = false;
 
   ~ServerSession() {
     for (auto& [sql, statement] : Statements)
@@ -255,10 +269,54 @@ Variant ConcatenaDestino(Session& session, const std::vector<Variant>& a) {
   return Variant::String(text.empty() ? "SEM DESTINO" : text);
 }
 
+// Reads the whole anomaly table into the session's index once this
+// statement run has asked for enough records to make it pay: a record read
+// alone costs about what 30 rows of a whole scan do, so a long history of
+// anomalies is never read whole for a few records.
+bool AnomalyIndexReady(Session& session) {
+  ServerSession& state = StateOf(session);
+  if (state.AnomaliesRun != session.StatementRuns) {
+    state.AnomaliesRun = session.StatementRuns;
+    state.AnomalyCalls = 0;
+    state.AnomaliesRead = false;
+    state.Anomalies.clear();
+    std::int64_t rows = 0;  // about as many as the rowids span
+    Query(session, "SELECT MAX(rowid) - MIN(rowid) + 1 FROM \"KARVO_PEC.HISTORICO_ANOMALIA\"", {},
+          [&](sqlite3_stmt* s) { rows = sqlite3_column_int64(s, 0); });
+    state.AnomalyCallsBeforeRead = std::max<std::int64_t>(64, rows / 30);
+  }
+  if (state.AnomaliesRead) return true;
+  if (session.StatementRuns == 0 || ++state.AnomalyCalls <= state.AnomalyCallsBeforeRead) {
+    return false;
+  }
+  Query(session,
+        "SELECT ID_REGISTRO_ABATE, PONTO_CONTROLE, BANDA, CODIGO_MOTIVO FROM "
+        "\"KARVO_PEC.HISTORICO_ANOMALIA\" WHERE ID_REGISTRO_ABATE IS NOT NULL AND PONTO_CONTROLE "
+        "IS NOT NULL ORDER BY ID_HISTORICO_ANOMALIA",
+        {}, [&](sqlite3_stmt* s) {
+          ServerSession::Anomaly anomaly{Text(s, 1), std::nullopt, Text(s, 3)};
+          if (sqlite3_column_type(s, 2) != SQLITE_NULL) anomaly.Band = Text(s, 2);
+          state.Anomalies[sqlite3_column_double(s, 0)].push_back(std::move(anomaly));
+        });
+  state.AnomaliesRead = true;
+  return true;
+}
+
 Variant ConcatenaAnomalias(Session& session, const std::vector<Variant>& a) {
   if (a.size() < 2 || a[0].IsNull() || a[1].IsNull()) return Null();
   const std::string band = BandCode(a, 4);
   std::string codes;
+  const std::string point = a[1].AsString();
+  if (a[0].IsNumeric() && !point.empty() && AnomalyIndexReady(session)) {
+    const ServerSession& state = StateOf(session);
+    if (const auto found = state.Anomalies.find(a[0].AsFloat()); found != state.Anomalies.end()) {
+      for (const ServerSession::Anomaly& anomaly : found->second) {
+        if (anomaly.Point != point || (band != "AB" && anomaly.Band != band)) continue;
+        codes += (codes.empty() ? "" : ",") + anomaly.Code;
+      }
+    }
+    return codes.empty() ? Null() : Variant::String(codes);
+  }
   Query(session,
         "SELECT CODIGO_MOTIVO FROM \"KARVO_PEC.HISTORICO_ANOMALIA\" WHERE ID_REGISTRO_ABATE = ? "
         "AND PONTO_CONTROLE = ? AND (? = 'AB' OR BANDA = ?) ORDER BY ID_HISTORICO_ANOMALIA",

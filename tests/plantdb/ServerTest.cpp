@@ -235,6 +235,36 @@ TEST_F(PlantServerTest, DestinationsFollowThePhOfTheConsideredHalves) {
   }
 }
 
+// A statement asking for many records is answered from one read of the
+// anomaly table; every answer must be the one a single call gives.
+TEST_F(PlantServerTest, AnomaliesOfManyRecordsInOneStatementMatchSingleCalls) {
+  auto connection = Session();
+  const char* item = "KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM";
+  for (const char* band : {"DECODE(I.BANDA, 1, 'A', 'B')", "'AB'"}) {
+    const std::vector<std::string> ids =
+        Column(*connection, std::string("SELECT I.ID_REGISTRO_ABATE || ':' || ") + band + " FROM " +
+                                item + " I ORDER BY I.ID_HISTORICO_ABERTURA_CAMARA_ITEM");
+    const std::vector<std::string> many =
+        Column(*connection,
+               std::string("SELECT KARVO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL("
+                           "I.ID_REGISTRO_ABATE, 'PH', 0, 0, ") +
+                   band + ") FROM " + item + " I ORDER BY I.ID_HISTORICO_ABERTURA_CAMARA_ITEM");
+    ASSERT_GT(many.size(), 64u) << "enough records to read the table whole";
+    ASSERT_EQ(many.size(), ids.size());
+    int withCodes = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const std::size_t colon = ids[i].find(':');
+      const std::string one = Scalar(
+          *connection, "SELECT KARVO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(" +
+                           ids[i].substr(0, colon) + ", 'PH', 0, 0, '" + ids[i].substr(colon + 1) +
+                           "') FROM DUAL");
+      EXPECT_EQ(many[i], one) << ids[i];
+      if (one != "<null>") ++withCodes;
+    }
+    EXPECT_GT(withCodes, 0);
+  }
+}
+
 TEST_F(PlantServerTest, DestinationsAreReadAgainByEveryStatement) {
   auto connection = Session();
   const std::string both =
