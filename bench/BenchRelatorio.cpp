@@ -14,6 +14,7 @@
 #include "report/MemoryPipeline.h"
 #include "report/PdfDevice.h"
 #include "report_ph/Layout.h"
+#include "report_ph/RelatorioPipelines.h"
 
 namespace r10::bench {
 namespace {
@@ -30,17 +31,8 @@ double Seconds(Clock::duration d) {
 }
 
 int Run(int halfCarcasses, const std::string& out) {
-  MemoryPipeline main{{"ID_HISTORICO_ABERTURA_CAMARA", "ID_CAMARA", "DATA_ABATE",
-                       "DATA_FECHAMENTO_CAMARA", "DATA_ABERTURA_CAMARA", "DATA_INICIO_COLETA",
-                       "DATA_FIM_COLETA", "DESCRICAO_LINHA", "SIF", "DESCRICAO_CAMARA", "USUARIO",
-                       "TOTAL_HORAS", "DESC_MATURACA", "SITUACAO_FILTRO", "TOTAL_CABECAS_CAMARA"}};
-  MemoryPipeline items{{"LOTE", "SEQUENCIAL", "BANDA", "PROCEDENCIA", "NUMERO_DIA", "VALOR_PH",
-                        "IDADE", "SEXO", "PESO_BANDA", "PESO_TOTAL", "ACABAMENTO", "STATUS",
-                        "ANOMALIAS"}};
-  MemoryPipeline totals{{"STATUS", "SITUACAO", "QUANTIDADE", "QTDE_TOTAL"}};
-  MemoryPipeline legend{{"DESCRICAO", "PH", "DESCRICAO_PH"}};
-  MemoryPipeline batches{{"LOTE"}};
-  MemoryPipeline reasons{{"CODIGO", "DESCRICAO", "QTDE"}};
+  report_ph::testing::RelatorioPipelines data;
+  auto& [main, items, totals, legend, batches, reasons] = data;
 
   const double day = platform::EncodeDateTime({2024, 3, 5, 0, 0, 0, 0});
   const int openings = (halfCarcasses + kPerOpening - 1) / kPerOpening;
@@ -57,7 +49,7 @@ int Run(int halfCarcasses, const std::string& out) {
   }
   main.SetRows(std::move(mainRows));
 
-  report_ph::TLayoutRelatorio layout({main, items, totals, legend, batches, reasons});
+  report_ph::TLayoutRelatorio layout(data.Pipelines());
   layout.ppDetailBand1->BeforePrint = [&] {
     const int opening =
         static_cast<int>(main.FieldValue("ID_HISTORICO_ABERTURA_CAMARA").AsNumber());

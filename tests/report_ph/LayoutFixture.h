@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RelatorioPipelines.h"
 #include "platform/DateTime.h"
 #include "report/Generator.h"
 #include "report/MemoryPipeline.h"
@@ -65,25 +66,13 @@ inline MemoryPipeline::Row Item(double lote, double seq, const char* banda, doub
           anomalias ? T(anomalias) : Value()};
 }
 
-struct RelatorioDay {
-  MemoryPipeline main{{"ID_HISTORICO_ABERTURA_CAMARA", "ID_CAMARA", "DATA_ABATE",
-                       "DATA_FECHAMENTO_CAMARA", "DATA_ABERTURA_CAMARA", "DATA_INICIO_COLETA",
-                       "DATA_FIM_COLETA", "DESCRICAO_LINHA", "SIF", "DESCRICAO_CAMARA", "USUARIO",
-                       "TOTAL_HORAS", "DESC_MATURACA", "SITUACAO_FILTRO", "TOTAL_CABECAS_CAMARA"}};
-  MemoryPipeline items{{"LOTE", "SEQUENCIAL", "BANDA", "PROCEDENCIA", "NUMERO_DIA", "VALOR_PH",
-                        "IDADE", "SEXO", "PESO_BANDA", "PESO_TOTAL", "ACABAMENTO", "STATUS",
-                        "ANOMALIAS"}};
-  MemoryPipeline totals{{"STATUS", "SITUACAO", "QUANTIDADE", "QTDE_TOTAL"}};
-  MemoryPipeline legend{{"DESCRICAO", "PH", "DESCRICAO_PH"}};
-  MemoryPipeline batches{{"LOTE"}};
-  MemoryPipeline reasons{{"CODIGO", "DESCRICAO", "QTDE"}};
-
+struct RelatorioDay : RelatorioPipelines {
   // Per opening (items, totals) and per chamber (batches, legend).
   std::map<double, Rows> itemsOf, totalsOf;
   std::map<double, Rows> batchesOf, legendOf;
   Rows reasonRows;
 
-  TLayoutRelatorio layout{{main, items, totals, legend, batches, reasons}};
+  TLayoutRelatorio layout{Pipelines()};
 
   RelatorioDay() {
     main.SetRows({Opening(1, 10, "Câmara 01", 40), Opening(2, 10, "Câmara 01", 40),

@@ -334,7 +334,6 @@ void SqliteConnection::ExecuteNative(const std::string& sql) {
   FinishScratchWrites();
   ForgetStatements();
   ++sessionChanges_;
-  ++dataChanges_;
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errmsg(db_);
@@ -530,10 +529,9 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params) {
 }
 
 void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
-  // Procedures work on the session's handle directly: they may write
-  // anything and change the session's state.
+  // Procedures work on the session's handle directly and may change the
+  // session's state (the rows they write are counted as they change).
   FinishScratchWrites();
-  ++dataChanges_;
   ++sessionChanges_;
   for (std::size_t c = 0; c < prepared.Tr.Calls.size(); ++c) {
     const TranslatedCall& call = prepared.Tr.Calls[c];
@@ -594,7 +592,6 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
   const bool batched = prepared.WritesSessionTable && (autocommit || scratchPending_);
   if (!prepared.WritesSessionTable) {
     FinishScratchWrites();
-    ++dataChanges_;
   } else if (autocommit) {
     ExecuteTransactionVerb("BEGIN");
   }

@@ -145,7 +145,7 @@ class SqliteConnection : public DriverConnection, private Catalog {
   sqlite3_stmt* dataVersion_ = nullptr;
   // Writes of the session's own tables waiting in an open transaction.
   bool scratchPending_ = false;
-  // Moves with every change this connection may have made to stored tables.
+  // Moves with every row this connection changes in a stored table.
   std::uint64_t dataChanges_ = 0;
 };
 

@@ -22,23 +22,21 @@ class Pencil {
   }
 
   void Box(int x1, int y1, int x2, int y2, COLORREF fill, COLORREF edge) {
-    HBRUSH brush = CreateSolidBrush(Tone(fill));
-    HPEN pen = CreatePen(PS_SOLID, 1, Tone(edge));
-    HGDIOBJ oldBrush = SelectObject(dc_, brush);
-    HGDIOBJ oldPen = SelectObject(dc_, pen);
-    Rectangle(dc_, X(x1), Y(y1), X(x2), Y(y2));
-    SelectObject(dc_, oldBrush);
-    SelectObject(dc_, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
+    WithBrushAndPen(fill, edge, [&] { Rectangle(dc_, X(x1), Y(y1), X(x2), Y(y2)); });
   }
 
   void Ring(int x1, int y1, int x2, int y2, COLORREF fill, COLORREF edge) {
+    WithBrushAndPen(fill, edge, [&] { Ellipse(dc_, X(x1), Y(y1), X(x2), Y(y2)); });
+  }
+
+  // Draws with a solid brush and a one-pixel pen, then gives both back.
+  template <class Draw>
+  void WithBrushAndPen(COLORREF fill, COLORREF edge, Draw draw) {
     HBRUSH brush = CreateSolidBrush(Tone(fill));
     HPEN pen = CreatePen(PS_SOLID, 1, Tone(edge));
     HGDIOBJ oldBrush = SelectObject(dc_, brush);
     HGDIOBJ oldPen = SelectObject(dc_, pen);
-    Ellipse(dc_, X(x1), Y(y1), X(x2), Y(y2));
+    draw();
     SelectObject(dc_, oldBrush);
     SelectObject(dc_, oldPen);
     DeleteObject(brush);
