@@ -32,10 +32,18 @@ int LiveGdiObjects() {
     std::uint64_t User;
   };
   static_assert(sizeof(Entry) == 24);
-  // The 32-bit process environment block sits at FS:[0x30].
+  // The process environment block, and its pointer to the table, where each
+  // architecture's layout puts them. (GCC 12 misreads its own segment-read
+  // intrinsics as out-of-bounds accesses, hence the assembly.)
   const unsigned char* peb = nullptr;
+#ifdef _WIN64
+  __asm__("movq %%gs:0x60, %0" : "=r"(peb));
+  constexpr std::size_t tableOffset = 0xF8;
+#else
   __asm__("movl %%fs:0x30, %0" : "=r"(peb));
-  const auto* table = *reinterpret_cast<const Entry* const*>(peb + 0x94);
+  constexpr std::size_t tableOffset = 0x94;
+#endif
+  const auto* table = *reinterpret_cast<const Entry* const*>(peb + tableOffset);
   if (table == nullptr) return -1;
   int live = 0;
   for (int i = 0; i < 0x10000; ++i)

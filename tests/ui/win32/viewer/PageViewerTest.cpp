@@ -238,9 +238,9 @@ TEST_F(PageViewerTest, ScrollBarsAndTheWheelScrollWithinThePage) {
   SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);  // towards the user
   EXPECT_EQ(viewer_->ScrollY(), notch);
   // Half notches add up.
-  SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA / 2), 0);
+  SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), 0);
   EXPECT_EQ(viewer_->ScrollY(), notch);
-  SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA / 2), 0);
+  SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), 0);
   EXPECT_EQ(viewer_->ScrollY(), 2 * notch);
   SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA), 0);
   EXPECT_EQ(viewer_->ScrollY(), 0);
