@@ -1,12 +1,54 @@
 #include "library/ExportTargets.h"
 
+#include <iostream>
+#include <memory>
+
 #include "library/LibraryRuntime.h"
+
+#ifdef _WIN32
+#include "ui/DeferredBackend.h"
+#include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32Services.h"
+#else
+#include "ui/headless/HeadlessBackend.h"
+#endif
 
 namespace r10::library::targets {
 namespace {
 
+// The library's own application object. Its windows are made when the first
+// form is shown, never while the library is being loaded.
+struct LibraryApplication {
+#ifdef _WIN32
+  ui::DeferredBackend Backend{[] { return std::make_unique<ui::Win32Backend>(); }};
+  ui::win32::NativeMessageBoxes MessageBoxes;
+  ui::win32::SystemBeeper Beeper;
+  ui::win32::NativeCursors Cursors;
+  ui::win32::NativeClipboard Clipboard;
+  ui::win32::NativePrintDialogs PrintDialogs;
+  ui::Application App{Backend, {&MessageBoxes, &Beeper, &Cursors, &Clipboard, &PrintDialogs}};
+#else
+  // No windows on Linux: forms live in the core and boxes go to stderr.
+  ui::HeadlessBackend Headless;
+  ui::StreamMessageBoxes MessageBoxes{std::cerr};
+  ui::Application App{Headless, WithStreamBoxes()};
+
+  ui::Services WithStreamBoxes() {
+    ui::Services services = Headless.HeadlessServices();
+    services.MessageBoxes = &MessageBoxes;
+    return services;
+  }
+#endif
+};
+
+ui::Application& Application() {
+  static LibraryApplication application;
+  return application.App;
+}
+
 LibraryRuntime& Runtime() {
-  static LibraryRuntime runtime(platform::LibraryFormatSettings());
+  // The application is made first, so it is destroyed after the runtime.
+  static LibraryRuntime runtime(platform::LibraryFormatSettings(), Application());
   return runtime;
 }
 

@@ -30,6 +30,16 @@ bool ReleaseReference(std::unique_ptr<T>& reference) {
   return object != nullptr;
 }
 
+// The same for a form of the application object.
+template <class T>
+bool ReleaseForm(ui::Application& application, T*& reference) {
+  T* form = reference;
+  reference = nullptr;
+  if (form == nullptr) return false;
+  application.FreeForm(*form);
+  return true;
+}
+
 }  // namespace
 
 // Created on load, in this order; the data module first, since the forms bind
@@ -37,21 +47,42 @@ bool ReleaseReference(std::unique_ptr<T>& reference) {
 const LibraryRuntime::LoadStep LibraryRuntime::kLoadSequence[] = {
     {"Global_Library",
      [](LibraryRuntime& r) { r.Global_Library = std::make_unique<session::TGlobal_Library>(); }},
+    {"F_PesquisaGlobal7",
+     [](LibraryRuntime& r) {
+       r.F_PesquisaGlobal7 =
+           &r.application_.CreateForm<lookup::TF_PesquisaGlobal7>(r.Global_Library->DBXConnection);
+     }},
+    {"F_PesquisaGlobal7Report",
+     [](LibraryRuntime& r) {
+       r.F_PesquisaGlobal7Report = &r.application_.CreateForm<lookup::TF_PesquisaGlobal7Report>(
+           r.Global_Library->DBXConnection);
+     }},
     {"ShortDateFormat",
      [](LibraryRuntime& r) { r.formatSettings_.ShortDateFormat = "dd/mm/yyyy"; }},
 };
 
 // Released by LibExit, in this order.
 const LibraryRuntime::ExitStep LibraryRuntime::kExitSequence[] = {
+    {"F_PesquisaGlobal7",
+     [](LibraryRuntime& r) { return ReleaseForm(r.application_, r.F_PesquisaGlobal7); }},
+    {"F_PesquisaGlobal7Report",
+     [](LibraryRuntime& r) { return ReleaseForm(r.application_, r.F_PesquisaGlobal7Report); }},
     {"Global_Library", [](LibraryRuntime& r) { return ReleaseReference(r.Global_Library); }},
 };
 
-LibraryRuntime::LibraryRuntime(platform::FormatSettings& formatSettings)
+LibraryRuntime::LibraryRuntime(platform::FormatSettings& formatSettings,
+                               ui::Application& application)
     : formatSettings_(formatSettings),
+      application_(application),
       localClock_(&platform::SystemClock()),
       warning_(platform::ShowWarning) {}
 
-LibraryRuntime::~LibraryRuntime() = default;
+// Without LibExit, the dialogs still go before the connection their queries
+// run on.
+LibraryRuntime::~LibraryRuntime() {
+  ReleaseForm(application_, F_PesquisaGlobal7);
+  ReleaseForm(application_, F_PesquisaGlobal7Report);
+}
 
 void LibraryRuntime::Record(std::string_view action, std::string_view object) {
   journal_.push_back(std::string(action) + " " + std::string(object));

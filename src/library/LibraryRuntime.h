@@ -15,8 +15,11 @@
 
 #include "fieldmaps/FieldMaps.h"
 #include "library/ExecutaRelatorio.h"
+#include "lookup/PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7Report.h"
 #include "platform/FormatSettings.h"
 #include "session/GlobalLibrary.h"
+#include "ui/Application.h"
 
 namespace r10::library {
 
@@ -27,7 +30,9 @@ inline constexpr std::size_t kSettingsTextLimit = 1 << 20;
 
 class LibraryRuntime {
  public:
-  explicit LibraryRuntime(platform::FormatSettings& formatSettings);
+  // `application` is the library's own application object: it owns the
+  // dialogs and every report form, and outlives the runtime.
+  LibraryRuntime(platform::FormatSettings& formatSettings, ui::Application& application);
   LibraryRuntime(const LibraryRuntime&) = delete;
   LibraryRuntime& operator=(const LibraryRuntime&) = delete;
   ~LibraryRuntime();
@@ -61,8 +66,13 @@ class LibraryRuntime {
   // "create Global_Library", "release Global_Library", ...
   const std::vector<std::string>& Journal() const { return journal_; }
 
-  // Library-wide instances; a cleared reference was released.
+  ui::Application& Application() const { return application_; }
+
+  // Library-wide instances; a cleared reference was released. The dialogs
+  // are forms of the library's application object.
   std::unique_ptr<session::TGlobal_Library> Global_Library;
+  lookup::TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
+  lookup::TF_PesquisaGlobal7Report* F_PesquisaGlobal7Report = nullptr;
   fieldmaps::TFieldMaps FieldMaps;
   // The newest report form; non-modal forms stay alive until unload, a modal
   // one is released when its run ends (and this reference cleared).
@@ -79,6 +89,7 @@ class LibraryRuntime {
   void Record(std::string_view action, std::string_view object);
 
   platform::FormatSettings& formatSettings_;
+  ui::Application& application_;
   ReportFormFactory reportFormFactory_;
   const platform::Clock* localClock_;
   std::function<void(const std::string&)> warning_;

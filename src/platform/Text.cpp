@@ -88,6 +88,27 @@ char32_t RaiseCase(char32_t cp) {
   return cp;
 }
 
+char32_t LowerCodePoint(char32_t cp) {
+  if ((cp >= U'A' && cp <= U'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 0x20;
+  return cp;
+}
+
+// Maps every letter of the text through `map`; ASCII runs are copied on the
+// fast path.
+template <class Map>
+std::string MapCase(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos) {
+    out.push_back(static_cast<char>(map(static_cast<char32_t>(text[pos]))));
+  }
+  while (pos < text.size()) {
+    AppendUtf8(out, map(NextCodePoint(text, pos)));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view text) {
@@ -212,17 +233,11 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 std::string UpperCase(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  for (; pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80; ++pos) {
-    const char c = text[pos];
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c);
-  }
-  while (pos < text.size()) {
-    AppendUtf8(out, RaiseCase(NextCodePoint(text, pos)));
-  }
-  return out;
+  return MapCase(text, RaiseCase);
+}
+
+std::string LowerCase(std::string_view text) {
+  return MapCase(text, LowerCodePoint);
 }
 
 std::string_view Trim(std::string_view text) {

@@ -37,6 +37,8 @@ bool SameText(std::string_view a, std::string_view b);
 // Upper case of ASCII and Latin-1 letters; everything else unchanged but
 // invalid UTF-8, which becomes U+FFFD.
 std::string UpperCase(std::string_view text);
+// Lower case of the same letters.
+std::string LowerCase(std::string_view text);
 
 // Removes leading and trailing blanks and control characters (every
 // character up to U+0020), as the host's own trimming does.

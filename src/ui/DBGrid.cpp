@@ -74,6 +74,11 @@ void DBGrid::SetRow(int row) {
   Changed(Property::Value);
 }
 
+void DBGrid::SetTitleFont(Font font) {
+  titleFont_ = std::move(font);
+  Changed(Property::Appearance);
+}
+
 void DBGrid::SetBestFit(bool bestFit) {
   bestFit_ = bestFit;
   Changed(Property::Appearance);

@@ -1,6 +1,7 @@
 // The data grid: columns bound to fields of a `RowSource`, the focused row
 // (the source's current row) and the selected column. Without columns of its
-// own it shows every field, titled by the field's name. A check-box column
+// own it shows every field, titled by the field's name; a column set by the
+// form shows its caption as it is (an empty caption is an empty title). A check-box column
 // shows and stores "1" when ticked and "0" when not; the user ticks it with a
 // click or the space bar. Before a cell is drawn the cell-drawing event may
 // set its font and brush colours.
@@ -65,6 +66,9 @@ class DBGrid : public WinControl {
   // being stretched to the grid's width.
   bool BestFit() const { return bestFit_; }
   void SetBestFit(bool bestFit);
+  // The font of the column titles.
+  const Font& TitleFont() const { return titleFont_; }
+  void SetTitleFont(Font font);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   bool TabsBetweenColumns() const { return tabs_; }
@@ -96,6 +100,7 @@ class DBGrid : public WinControl {
   bool fieldColumns_ = true;  // the columns are made from the fields
   int selectedIndex_ = 0;
   bool bestFit_ = false;
+  Font titleFont_;
   bool readOnly_ = false;
   bool tabs_ = false;
 };

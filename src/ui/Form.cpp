@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include <exception>
 #include <vector>
 
 #include "platform/Error.h"
@@ -142,7 +143,15 @@ void Form::Show() {
   showing_ = true;
   app_.GetBackend().ShowForm(*this);
   app_.FormShown(*this);
-  if (OnShow) OnShow(*this);
+  // As the platform's forms do, an error of the show event goes to the
+  // application's error handling and the form stays on screen.
+  if (OnShow) {
+    try {
+      OnShow(*this);
+    } catch (...) {
+      app_.HandleException(std::current_exception());
+    }
+  }
   if (!showing_ || focused_ != this) return;
   WinControl* first = activeControl_;
   if (first == nullptr || !first->CanFocus()) first = FindNextControl(nullptr, true, true);

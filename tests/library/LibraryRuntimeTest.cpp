@@ -12,6 +12,7 @@
 #include "support/FixedClock.h"
 #include "support/GuardedPage.h"
 #include "support/PlantFile.h"
+#include "ui/headless/HeadlessBackend.h"
 
 namespace r10::library {
 namespace {
@@ -58,13 +59,24 @@ class LibraryRuntimeTest : public ::testing::Test {
   // What the report forms report; outlives the runtime, which releases the
   // non-modal ones last.
   std::vector<std::string> formEvents;
-  LibraryRuntime runtime{settings};
+  ui::HeadlessBackend backend;
+  ui::Application application{backend, backend.HeadlessServices()};
+  LibraryRuntime runtime{settings, application};
 };
 
-TEST_F(LibraryRuntimeTest, LoadBuildsTheFieldMapsThenTheDataModuleThenTheDateFormat) {
+TEST_F(LibraryRuntimeTest, LoadBuildsTheFieldMapsTheDataModuleTheDialogsThenTheDateFormat) {
   EXPECT_EQ(runtime.Journal(),
             (std::vector<std::string>{"create FieldMaps", "create Global_Library",
+                                      "create F_PesquisaGlobal7", "create F_PesquisaGlobal7Report",
                                       "create ShortDateFormat"}));
+  // Hidden forms of the library's own application object, on its connection.
+  ASSERT_NE(runtime.F_PesquisaGlobal7, nullptr);
+  ASSERT_NE(runtime.F_PesquisaGlobal7Report, nullptr);
+  EXPECT_EQ(application.Forms().size(), 2u);
+  EXPECT_FALSE(runtime.F_PesquisaGlobal7->Showing());
+  EXPECT_FALSE(runtime.F_PesquisaGlobal7Report->Showing());
+  EXPECT_EQ(&runtime.F_PesquisaGlobal7->query.GetConnection(),
+            &runtime.Global_Library->DBXConnection);
   EXPECT_EQ(runtime.FieldMaps.MapaLoteAbate->Count(), 36u);
   EXPECT_EQ(runtime.State(), LibraryState::Loaded);
   EXPECT_FALSE(Connection().Connected());
@@ -240,10 +252,19 @@ TEST_F(LibraryRuntimeTest, ReportFormsModalOnesReleasedNonModalOnesKept) {
   session::SetEmbeddedServerClock([] { return platform::SystemClock().Now(); });
 }
 
-TEST_F(LibraryRuntimeTest, LibExitReleasesTheDataModuleAndRefusesEveryLaterCall) {
+TEST_F(LibraryRuntimeTest, LibExitReleasesTheDialogsThenTheDataModuleAndRefusesEveryLaterCall) {
+  const std::size_t loaded = runtime.Journal().size();
   runtime.LibExit();
+  EXPECT_EQ(
+      std::vector<std::string>(runtime.Journal().begin() + static_cast<long>(loaded),
+                               runtime.Journal().end()),
+      (std::vector<std::string>{"release F_PesquisaGlobal7", "release F_PesquisaGlobal7Report",
+                                "release Global_Library"}));
   EXPECT_EQ(runtime.State(), LibraryState::Exited);
   EXPECT_EQ(runtime.Global_Library, nullptr);
+  EXPECT_EQ(runtime.F_PesquisaGlobal7, nullptr);
+  EXPECT_EQ(runtime.F_PesquisaGlobal7Report, nullptr);
+  EXPECT_TRUE(application.Forms().empty());
   const struct {
     const char* Export;
     void (*Call)(LibraryRuntime&);
@@ -263,7 +284,10 @@ TEST_F(LibraryRuntimeTest, ASecondLibExitReleasesNothing) {
   runtime.LibExit();
   runtime.LibExit();
   const auto& journal = runtime.Journal();
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "release Global_Library"), 1);
+  for (const char* released :
+       {"release F_PesquisaGlobal7", "release F_PesquisaGlobal7Report", "release Global_Library"}) {
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), released), 1) << released;
+  }
   EXPECT_EQ(runtime.State(), LibraryState::Exited);
 }
 

@@ -82,6 +82,12 @@ TEST(UpperCaseTest, RaisesAsciiAndLatinLetters) {
   EXPECT_EQ(UpperCase("çx"), "ÇX");
 }
 
+TEST(LowerCaseTest, LowersAsciiAndLatinLettersOnly) {
+  EXPECT_EQ(LowerCase("LOTE AÇÚCAR Þ×ß"), "lote açúcar þ×ß");
+  EXPECT_EQ(LowerCase("ID_LOTE[@]Ÿ"), "id_lote[@]Ÿ");
+  EXPECT_EQ(LowerCase(UpperCase("mÃe é ÿ")), "mãe é ÿ");
+}
+
 TEST(TrimTest, RemovesBlanksAndControlCharactersAtBothEnds) {
   EXPECT_EQ(Trim(" \t\r\n\x01segredo \x1F"), "segredo");
   EXPECT_EQ(Trim("a b"), "a b");

@@ -16,6 +16,7 @@
 #include "platform/HostPaths.h"
 #include "report/PdfDevice.h"
 #include "report_ph/RegistroPH.h"
+#include "ui/headless/HeadlessBackend.h"
 
 namespace r10::tool {
 namespace {
@@ -149,7 +150,13 @@ int RunReport(const std::vector<std::string>& arguments) {
 
   const auto started = std::chrono::steady_clock::now();
   platform::FormatSettings& settings = platform::LibraryFormatSettings();
-  library::LibraryRuntime runtime(settings);
+  // The command line has no windows: the library's forms live headless.
+  ui::HeadlessBackend backend;
+  ui::StreamMessageBoxes boxes(std::cerr);
+  ui::Services services = backend.HeadlessServices();
+  services.MessageBoxes = &boxes;
+  ui::Application application(backend, services);
+  library::LibraryRuntime runtime(settings, application);
   runtime.Attach();
   const std::string text = SettingsText(options);
   runtime.DBSyncXE(text.c_str());

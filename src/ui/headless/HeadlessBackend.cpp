@@ -135,6 +135,8 @@ void HeadlessBackend::FocusChanged(Form&, WinControl*) {}
 void HeadlessBackend::RunModal(Form& form) {
   modalForms_.push_back(form.Name());
   Application& app = form.App();
+  // The show event may have closed it already; the user never got to act.
+  if (form.ModalDone()) return;
   if (!modalScripts_.empty()) {
     auto script = std::move(modalScripts_.front());
     modalScripts_.pop_front();

@@ -97,9 +97,10 @@ class HeadlessBackend : public Backend {
   // The headless services, for `Application`.
   Services HeadlessServices();
 
-  // Plays the user of the next form shown modally. When the script returns
-  // with the form still open, the user closes its window. With no script
-  // queued, the window is closed at once.
+  // Plays the user of the next form shown modally that is still open after
+  // its show event. When the script returns with the form still open, the
+  // user closes its window. With no script queued, the window is closed at
+  // once.
   void AnswerNextModal(std::function<void(Form&)> script);
   // Names of the forms shown modally, in order.
   const std::vector<std::string>& ModalForms() const { return modalForms_; }

@@ -175,7 +175,7 @@ void Realiser::SyncItems(Native& native) {
       const std::vector<int> visible = grid.VisibleColumns();
       for (std::size_t i = 0; i < visible.size(); ++i) {
         const GridColumn& column = grid.Columns()[static_cast<std::size_t>(visible[i])];
-        std::wstring caption = Wide(column.Caption.empty() ? column.FieldName : column.Caption);
+        std::wstring caption = Wide(column.Caption);
         LVCOLUMNW description{};
         description.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         description.pszText = caption.data();
@@ -326,6 +326,13 @@ void Realiser::SyncAppearance(Native& native) {
     SendMessageW(window, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(back));
     SendMessageW(window, LVM_SETTEXTCOLOR, 0,
                  static_cast<LPARAM>(ColorOf(control->GetFont().Colour)));
+    // After the list view's own font, which it hands on to its header.
+    if (native.TitleFont != nullptr) DeleteObject(native.TitleFont);
+    native.TitleFont = MakeFont(static_cast<DBGrid*>(control)->TitleFont());
+    HWND header = reinterpret_cast<HWND>(SendMessageW(window, LVM_GETHEADER, 0, 0));
+    if (header != nullptr) {
+      SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(native.TitleFont), TRUE);
+    }
   }
   SyncHint(native);
   InvalidateRect(window, nullptr, TRUE);

@@ -141,6 +141,7 @@ BOOL CALLBACK CollectEnabled(HWND window, LPARAM data) {
 
 Native::~Native() {
   if (Font != nullptr) DeleteObject(Font);
+  if (TitleFont != nullptr) DeleteObject(TitleFont);
   if (Brush != nullptr) DeleteObject(Brush);
 }
 

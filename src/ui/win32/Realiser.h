@@ -72,6 +72,7 @@ struct Native {
   HWND Window = nullptr;
   int Index = -1;  // a radio item's index in its group
   HFONT Font = nullptr;
+  HFONT TitleFont = nullptr;  // a grid's column titles
   HBRUSH Brush = nullptr;
   RECT Place{};  // in the parent's client area, after alignment
   bool Dead = false;
