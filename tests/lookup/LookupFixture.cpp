@@ -7,7 +7,7 @@
 
 namespace r10::lookup::testing {
 
-LookupFixture::LookupFixture() {
+PlantSession::PlantSession() {
   platform::LibraryFormatSettings() = platform::FormatSettings{};
   db::Connection& connection = Connection();
   connection.SetDriver(session::DriverForServerName(plant.Path()));
@@ -18,7 +18,7 @@ LookupFixture::LookupFixture() {
   connection.Open();
 }
 
-void LookupFixture::Rows(const std::vector<std::pair<double, std::string>>& rows) {
+void PlantSession::Rows(const std::vector<std::pair<double, std::string>>& rows) {
   session::LimpaClausulaIn(Connection(), kChaveTeste);
   db::Query insert(Connection());
   insert.SetSQL(
@@ -32,13 +32,13 @@ void LookupFixture::Rows(const std::vector<std::pair<double, std::string>>& rows
   }
 }
 
-std::string LookupFixture::Sql(const std::string& columns, const std::string& where) {
+std::string PlantSession::Sql(const std::string& columns, const std::string& where) {
   return "SELECT " + columns +
          " FROM KARVO.CLAUSULA_IN WHERE CHAVE = " + std::to_string(kChaveTeste) + where +
          " ORDER BY NUMERO";
 }
 
-int LookupFixture::Count(int key) {
+int PlantSession::Count(int key) {
   db::Query query(Connection());
   query.SetSQL({"SELECT COUNT(*) FROM KARVO.CLAUSULA_IN WHERE CHAVE = " + std::to_string(key)});
   query.Open();

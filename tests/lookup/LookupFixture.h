@@ -18,9 +18,10 @@ namespace r10::lookup::testing {
 // The tests' scratch-table key: no statement of the report reads it.
 inline constexpr int kChaveTeste = 90;
 
-class LookupFixture : public ::testing::Test {
- protected:
-  LookupFixture();
+// A session on a generated plant, with the tests' rows in its scratch table.
+class PlantSession {
+ public:
+  PlantSession();
 
   db::Connection& Connection() { return module.DBXConnection; }
   // Rows (NUMERO, CARACTER) under the tests' key, in this order.
@@ -31,11 +32,15 @@ class LookupFixture : public ::testing::Test {
                          const std::string& where = "");
   // How many rows the scratch table holds under the key.
   int Count(int key);
+  const test::PlantFile plant{20, 2};
+  session::TGlobal_Library module;
+};
+
+class LookupFixture : public ::testing::Test, public PlantSession {
+ protected:
   // The texts of the error boxes shown so far.
   std::vector<std::string> ErrorBoxes() const;
 
-  const test::PlantFile plant{20, 2};
-  session::TGlobal_Library module;
   ui::HeadlessBackend backend;
   ui::Application app{backend, backend.HeadlessServices()};
   ui::HeadlessUser user{app};

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -18,6 +20,57 @@
 
 namespace r10::ui::testing {
 
+// GDI objects the process holds. Windows counts them; Wine answers 0 there,
+// and keeps them in the shared handle table its PEB points to.
+inline int LiveGdiObjects() {
+  const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (counted != 0) return static_cast<int>(counted);
+  struct Entry {
+    std::uint64_t Object;
+    std::uint32_t Owner;
+    std::uint16_t Unique;
+    std::uint8_t Type;
+    std::uint8_t Flags;
+    std::uint64_t User;
+  };
+  static_assert(sizeof(Entry) == 24);
+  // The process environment block, and its pointer to the table, where each
+  // architecture's layout puts them. (GCC 12 misreads its own segment-read
+  // intrinsics as out-of-bounds accesses, hence the assembly.)
+  const unsigned char* peb = nullptr;
+#ifdef _WIN64
+  __asm__("movq %%gs:0x60, %0" : "=r"(peb));
+  constexpr std::size_t tableOffset = 0xF8;
+#else
+  __asm__("movl %%fs:0x30, %0" : "=r"(peb));
+  constexpr std::size_t tableOffset = 0x94;
+#endif
+  const auto* table = *reinterpret_cast<const Entry* const*>(peb + tableOffset);
+  if (table == nullptr) return -1;
+  int live = 0;
+  for (int i = 0; i < 0x10000; ++i)
+    live += table[i].Type != 0 ? 1 : 0;
+  return live;
+}
+
+inline BOOL CALLBACK CountWindow(HWND, LPARAM counted) {
+  ++*reinterpret_cast<int*>(counted);
+  return TRUE;
+}
+
+inline BOOL CALLBACK CountWindowAndChildren(HWND window, LPARAM counted) {
+  ++*reinterpret_cast<int*>(counted);
+  EnumChildWindows(window, CountWindow, counted);
+  return TRUE;
+}
+
+// The windows of this thread: top-level ones and all their children.
+inline int LiveWindows() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindowAndChildren, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 class Win32Fixture : public ::testing::Test {
  protected:
   Win32Fixture() {
@@ -27,7 +80,10 @@ class Win32Fixture : public ::testing::Test {
     settings.DateSeparator = "/";
     settings.ShortDateFormat = "dd/mm/yyyy";
   }
-  ~Win32Fixture() override { platform::LibraryFormatSettings() = saved_; }
+  ~Win32Fixture() override {
+    if (scriptWindow_ != nullptr) DestroyWindow(scriptWindow_);
+    platform::LibraryFormatSettings() = saved_;
+  }
 
   static Services TestServices(Win32Backend& native, ScriptedMessageBoxes& boxes,
                                CountingBeeper& beeper) {
@@ -107,10 +163,41 @@ class Win32Fixture : public ::testing::Test {
     return out;
   }
 
+  // Runs `script` from the next message a loop takes: inside a modal form's
+  // loop, as the user acting there. The script pumps what it posts itself
+  // (Press, Click, Type), so each action is handled before the next.
+  void RunInLoop(std::function<void()> script) {
+    if (scriptWindow_ == nullptr) {
+      WNDCLASSW description{};
+      description.lpfnWndProc = ScriptProc;
+      description.lpszClassName = L"R10TestScript";
+      RegisterClassW(&description);
+      scriptWindow_ = CreateWindowExW(0, L"R10TestScript", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                      nullptr, nullptr, nullptr);
+    }
+    script_ = std::move(script);
+    SetWindowLongPtrW(scriptWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&script_));
+    PostMessageW(scriptWindow_, WM_APP, 0, 0);
+  }
+
   NotifyEvent Logs(std::string what) {
     return [this, what](Component& sender) { log.push_back(what + " " + sender.Name()); };
   }
 
+  static LRESULT CALLBACK ScriptProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message != WM_APP) return DefWindowProcW(window, message, w, l);
+    auto* script =
+        reinterpret_cast<std::function<void()>*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (script != nullptr && *script) {
+      const std::function<void()> run = std::move(*script);
+      *script = nullptr;
+      run();
+    }
+    return 0;
+  }
+
+  HWND scriptWindow_ = nullptr;
+  std::function<void()> script_;
   platform::FormatSettings saved_ = platform::LibraryFormatSettings();
   Win32Backend backend;
   ScriptedMessageBoxes boxes;

@@ -18,39 +18,6 @@
 namespace r10::ui::testing {
 namespace {
 
-// GDI objects the process holds. Windows counts them; Wine answers 0 there,
-// and keeps them in the shared handle table its PEB points to.
-int LiveGdiObjects() {
-  const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (counted != 0) return static_cast<int>(counted);
-  struct Entry {
-    std::uint64_t Object;
-    std::uint32_t Owner;
-    std::uint16_t Unique;
-    std::uint8_t Type;
-    std::uint8_t Flags;
-    std::uint64_t User;
-  };
-  static_assert(sizeof(Entry) == 24);
-  // The process environment block, and its pointer to the table, where each
-  // architecture's layout puts them. (GCC 12 misreads its own segment-read
-  // intrinsics as out-of-bounds accesses, hence the assembly.)
-  const unsigned char* peb = nullptr;
-#ifdef _WIN64
-  __asm__("movq %%gs:0x60, %0" : "=r"(peb));
-  constexpr std::size_t tableOffset = 0xF8;
-#else
-  __asm__("movl %%fs:0x30, %0" : "=r"(peb));
-  constexpr std::size_t tableOffset = 0x94;
-#endif
-  const auto* table = *reinterpret_cast<const Entry* const*>(peb + tableOffset);
-  if (table == nullptr) return -1;
-  int live = 0;
-  for (int i = 0; i < 0x10000; ++i)
-    live += table[i].Type != 0 ? 1 : 0;
-  return live;
-}
-
 std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
