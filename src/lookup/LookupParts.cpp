@@ -10,7 +10,7 @@ ui::SpeedButton& MakeButton(ui::Form& form, ui::ToolBar& bar, const char* name, 
   button.SetCaption(caption);
   button.SetFlat(true);
   button.SetFont(ui::Font{"MS Sans Serif", -11, ui::clNavy, true, true});
-  button.SetLayout(ui::GlyphLayout::Left);
+  button.SetLayout(ui::GlyphLayout::Top);
   button.SetGlyph(ui::Glyph{name, 2});
   return button;
 }
@@ -110,6 +110,7 @@ TMenusPesquisa MakeMenusPesquisa(ui::Form& form) {
 
 void ConfiguraGrade(ui::DBGrid& grid) {
   grid.SetReadOnly(true);
+  grid.SetBestFit(true);
   ui::Font title = grid.GetFont();
   title.Bold = true;
   grid.SetTitleFont(title);

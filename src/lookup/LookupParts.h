@@ -55,7 +55,7 @@ struct TMenusPesquisa {
 };
 TMenusPesquisa MakeMenusPesquisa(ui::Form& form);
 
-// Read-only, with bold titles.
+// Read-only, with bold titles, columns fitted to their content.
 void ConfiguraGrade(ui::DBGrid& grid);
 
 }  // namespace r10::lookup

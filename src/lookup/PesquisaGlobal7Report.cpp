@@ -222,6 +222,7 @@ TListaPesquisa TF_PesquisaGlobal7Report::Open() {
       cxGrid1->Column(i).Visible = false;
     if (multipla) cxGrid1->Column(grdColunSelecionado).Caption.clear();
     cxGrid1->SetBestFit(n > 3);
+    cxGrid1->SetStretchColumns(n <= 3);
     if (indiceSelecao >= 0) ComboBox1->DeleteItem(indiceSelecao);
     ComboBox1->SetItemIndex(parametrosPesquisa.DefaultField - 1);
     ComboBox2->SetItemIndex(parametrosPesquisa.DefaultOperator - 1);

@@ -74,6 +74,11 @@ void DBGrid::SetRow(int row) {
   Changed(Property::Value);
 }
 
+void DBGrid::SetStretchColumns(bool stretch) {
+  stretch_ = stretch;
+  Changed(Property::Items);
+}
+
 void DBGrid::SetTitleFont(Font font) {
   titleFont_ = std::move(font);
   Changed(Property::Appearance);
@@ -81,7 +86,7 @@ void DBGrid::SetTitleFont(Font font) {
 
 void DBGrid::SetBestFit(bool bestFit) {
   bestFit_ = bestFit;
-  Changed(Property::Appearance);
+  Changed(Property::Items);
 }
 
 int DBGrid::FieldOf(int column) const {

@@ -66,6 +66,10 @@ class DBGrid : public WinControl {
   // being stretched to the grid's width.
   bool BestFit() const { return bestFit_; }
   void SetBestFit(bool bestFit);
+  // Without best fit: the columns share the grid's width in proportion to
+  // their own widths (none narrower than its minimum).
+  bool StretchColumns() const { return stretch_; }
+  void SetStretchColumns(bool stretch);
   // The font of the column titles.
   const Font& TitleFont() const { return titleFont_; }
   void SetTitleFont(Font font);
@@ -100,6 +104,7 @@ class DBGrid : public WinControl {
   bool fieldColumns_ = true;  // the columns are made from the fields
   int selectedIndex_ = 0;
   bool bestFit_ = false;
+  bool stretch_ = false;
   Font titleFont_;
   bool readOnly_ = false;
   bool tabs_ = false;

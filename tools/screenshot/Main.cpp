@@ -44,6 +44,14 @@ Outcome Take(const Screen& screen, const std::filesystem::path& folder) {
   std::string why;
   HWND window = nullptr;
   try {
+    if (screen.TakeModal != nullptr) {
+      const Shot shot = screen.TakeModal();
+      const std::filesystem::path file = folder / (std::string(screen.Name) + ".png");
+      WritePng(file, shot.Width, shot.Height, shot.Rgb);
+      std::cout << screen.Name << ": " << Utf8(file) << " (" << shot.Width << " x " << shot.Height
+                << ")\n";
+      return Outcome::Saved;
+    }
     window = screen.Show(why);
     if (window == nullptr) {
       std::cout << screen.Name << ": not available: " << why << "\n";

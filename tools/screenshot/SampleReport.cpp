@@ -60,47 +60,68 @@ class ScratchFolder {
 
 }  // namespace
 
-std::vector<report::Page> SamplePlantDayPages() {
-  const ScratchFolder folder;
-  const std::string database = folder.Text("plant.db");
-  const std::string rolePassword = FreshPassword();
-  const std::string userPassword = FreshPassword();
+struct SamplePlant::Parts {
+  ScratchFolder Folder;
+  plantdb::PlantOptions Options;
+  std::string RolePassword = FreshPassword();
+  std::unique_ptr<session::TGlobal_Library> Module;
+};
 
-  plantdb::PlantOptions plant;
-  plant.Carcasses = 60;
-  plant.Chambers = 3;
+SamplePlant::SamplePlant(int carcasses, int chambers) : parts_(std::make_unique<Parts>()) {
+  const std::string database = parts_->Folder.Text("plant.db");
+  const std::string userPassword = FreshPassword();
+  parts_->Options.Carcasses = carcasses;
+  parts_->Options.Chambers = chambers;
   sqlite3* db = nullptr;
   if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) {
     sqlite3_close(db);
     throw Error("Não foi possível criar a planta de exemplo em " + database + ".");
   }
   try {
-    plantdb::GeneratePlant(db, plant, {rolePassword, {{kUser, userPassword, {1, 2}}}});
+    plantdb::GeneratePlant(db, parts_->Options,
+                           {parts_->RolePassword, {{kUser, userPassword, {1, 2}}}});
   } catch (...) {
     sqlite3_close(db);
     throw;
   }
   sqlite3_close(db);
 
+  platform::LibraryFormatSettings() = platform::FormatSettings{};
+  session::TGlobal_LibraryServices services = session::TGlobal_LibraryServices::System();
+  services.HostFolder = parts_->Folder.Text();  // its log stays in the scratch folder
+  services.RolePassword = [role = parts_->RolePassword] { return role; };
+  parts_->Module = std::make_unique<session::TGlobal_Library>(services);
+  db::Connection& connection = parts_->Module->DBXConnection;
+  connection.SetDriver(session::DriverForServerName(database));
+  connection.SetDatabase(database);
+  connection.SetUserName(kUser);
+  connection.SetPassword(userPassword);
+  connection.SetParam("DEFAULT COMPANY", "1");
+  connection.Open();
+}
+
+// The session goes before the folder that holds its database.
+SamplePlant::~SamplePlant() {
+  parts_->Module.reset();
+}
+
+db::Connection& SamplePlant::Connection() {
+  return parts_->Module->DBXConnection;
+}
+
+platform::TDateTime SamplePlant::Day() const {
+  return parts_->Options.SlaughterDate;
+}
+
+std::vector<report::Page> SamplePlantDayPages() {
   std::vector<report::Page> pages;
   {
-    platform::LibraryFormatSettings() = platform::FormatSettings{};
-    session::TGlobal_LibraryServices services = session::TGlobal_LibraryServices::System();
-    services.HostFolder = folder.Text();  // its log stays in the scratch folder
-    services.RolePassword = [&rolePassword] { return rolePassword; };
-    session::TGlobal_Library module(services);
-    db::Connection& connection = module.DBXConnection;
-    connection.SetDriver(session::DriverForServerName(database));
-    connection.SetDatabase(database);
-    connection.SetUserName(kUser);
-    connection.SetPassword(userPassword);
-    connection.SetParam("DEFAULT COMPANY", "1");
-    connection.Open();
-
+    SamplePlant plant(60, 3);
+    db::Connection& connection = plant.Connection();
     report_ph::TRegistroPH registro(connection);
     registro.LeDataEmissao(1);
     report_ph::TParametrosRelatorio parametros;
-    parametros.Escolhas = {1, plant.SlaughterDate, 2};
+    parametros.Escolhas = {1, plant.Day(), 2};
     registro.Prepara(parametros);
     report::GenerateOptions options;
     options.Settings = platform::LibraryFormatSettings();

@@ -1,12 +1,17 @@
 #include "Screens.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "DemoForms.h"
 #include "SampleReport.h"
 #include "forms/PrintForm7.h"
+#include "lookup/PesquisaGlobal7.h"
+#include "lookup/PesquisaGlobal7Report.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
+#include "report_ph/LookupStatements.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/win32/Win32Backend.h"
@@ -149,6 +154,112 @@ HWND ShowPrintForm(std::string&) {
 HWND ShowAllControls(std::string&) {
   return ShowForm(MakeEveryControlForm(Host().App));
 }
+// A dialog shown modally: the picture is taken from a message its loop
+// takes once the dialog is on screen and `arrange` has put it in the state
+// to show; then the dialog is cancelled and `open` returns.
+Shot TakeDuringModal(ui::Form& dialog, const std::function<void()>& arrange,
+                     const std::function<void()>& open) {
+  static constexpr const wchar_t* kScriptClass = L"R10ScreenshotScript";
+  struct Script {
+    std::function<void()> Run;
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+      auto* script = reinterpret_cast<Script*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+      if (script != nullptr && script->Run) std::exchange(script->Run, nullptr)();
+      return 0;
+    }
+  };
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &Script::Proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kScriptClass;
+  RegisterClassW(&wc);  // a second registration fails harmlessly
+  HWND messages = CreateWindowExW(0, kScriptClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  wc.hInstance, nullptr);
+  Script script;
+  SetWindowLongPtrW(messages, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&script));
+  Shot shot;
+  std::string failure;
+  script.Run = [&] {
+    try {
+      Host().App.Dispatch(arrange);
+      auto* window = static_cast<HWND>(Host().Backend.WindowOf(dialog));
+      Settle(window);
+      shot = CaptureWindow(window);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    dialog.SetModalResult(ui::ModalResult::Cancel);
+  };
+  // Posted once the dialog's own show handling is done.
+  const ui::NotifyEvent shown = dialog.OnShow;
+  dialog.OnShow = [&dialog, shown, messages](ui::Component& sender) {
+    const ui::NotifyEvent own = shown;
+    dialog.OnShow = shown;
+    PostMessageW(messages, WM_APP, 0, 0);
+    own(sender);
+  };
+  try {
+    open();
+  } catch (...) {
+    DestroyWindow(messages);
+    throw;
+  }
+  DestroyWindow(messages);
+  if (!failure.empty()) throw Error(failure);
+  return shot;
+}
+
+// The plant's day behind the dialog screens.
+SamplePlant& DialogPlant() {
+  static SamplePlant plant(400, 8);
+  return plant;
+}
+
+Shot TakeSingleChoice() {
+  SamplePlant& plant = DialogPlant();
+  auto& dialog = Host().App.CreateForm<lookup::TF_PesquisaGlobal7>(plant.Connection());
+  const std::string sql =
+      "select d.sigla \"Destino\", d.descricao \"Descrição\", d.prioridade \"Prioridade\" "
+      "from karvo_pec.destino_abate d";
+  try {
+    const Shot shot = TakeDuringModal(
+        dialog,
+        [&] {
+          dialog.Word_Search->SetText("ia");
+          dialog.B_Localiza->Click();
+        },
+        [&] { dialog.Open(sql, 1, 2, 3, lookup::pgWordSearch, "Prioridade"); });
+    Host().App.FreeForm(dialog);
+    return shot;
+  } catch (...) {
+    Host().App.FreeForm(dialog);
+    throw;
+  }
+}
+
+Shot TakeMultiChoice() {
+  SamplePlant& plant = DialogPlant();
+  auto& dialog = Host().App.CreateForm<lookup::TF_PesquisaGlobal7Report>(plant.Connection());
+  dialog.parametrosPesquisa.Sql = report_ph::SqlPesquisaCamaras(1, plant.Day());
+  dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+  try {
+    const Shot shot = TakeDuringModal(
+        dialog,
+        [&] {
+          dialog.chkInativos->SetChecked(true);
+          dialog.cxGrid1->UserClickCell(1, 0);
+          dialog.cxGrid1->UserClickCell(3, 0);
+          dialog.cxGrid1->UserClickCell(4, 2);
+        },
+        [&] { dialog.Open(); });
+    Host().App.FreeForm(dialog);
+    return shot;
+  } catch (...) {
+    Host().App.FreeForm(dialog);
+    throw;
+  }
+}
 // ---- End of the hook ---------------------------------------------------------
 
 }  // namespace
@@ -160,6 +271,10 @@ const std::vector<Screen>& Screens() {
       {"page-viewer-zoomed", "rows of its second page at 150 %, scrolled", &ShowPageViewerZoomed},
       {"print-form", "the base print form", &ShowPrintForm, &CloseForm},
       {"all-controls", "a form with every control of the toolkit", &ShowAllControls, &CloseForm},
+      {"single-choice", "the single-choice search over destinations, searched for \"ia\"", nullptr,
+       nullptr, &TakeSingleChoice},
+      {"multi-choice", "the multi-choice search over the plant day's chambers, two ticked", nullptr,
+       nullptr, &TakeMultiChoice},
   };
   return screens;
 }

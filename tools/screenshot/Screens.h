@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Capture.h"
+
 namespace r10::tool {
 
 struct Screen {
@@ -17,6 +19,9 @@ struct Screen {
   HWND (*Show)(std::string& why);
   // Takes the shown window down again; null for a plain DestroyWindow.
   void (*Close)(HWND window) = nullptr;
+  // For a screen shown modally, in place of Show and Close: shows it,
+  // takes its picture from inside its modal loop and closes it.
+  Shot (*TakeModal)() = nullptr;
 };
 
 const std::vector<Screen>& Screens();

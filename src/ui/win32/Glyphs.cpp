@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace r10::ui::win32 {
 namespace {
@@ -100,6 +101,35 @@ void Door(Pencil& p) {
   p.Stroke(12, 11, 15, 8, RGB(192, 0, 0), 2);
 }
 
+void Tick(Pencil& p, int x, int y, COLORREF colour) {
+  p.Stroke(x, y + 3, x + 2, y + 5, colour, 2);
+  p.Stroke(x + 2, y + 5, x + 7, y, colour, 2);
+}
+
+void Confirm(Pencil& p) {
+  p.Stroke(3, 8, 5, 10, RGB(0, 128, 0), 2);
+  p.Stroke(5, 10, 13, 2, RGB(0, 128, 0), 2);
+}
+
+void Refuse(Pencil& p) {
+  p.Stroke(3, 3, 13, 13, RGB(192, 0, 0), 2);
+  p.Stroke(13, 3, 3, 13, RGB(192, 0, 0), 2);
+}
+
+void Magnifier(Pencil& p) {
+  p.Stroke(9, 9, 15, 15, RGB(120, 72, 24), 2);
+  p.Ring(1, 1, 11, 11, RGB(176, 216, 248), RGB(0, 0, 128));
+  p.Dot(4, 4, kPaper);
+}
+
+// Two check boxes, one above the other, ticked as asked.
+void Boxes(Pencil& p, bool upper, bool lower) {
+  for (const auto& [top, ticked] : {std::pair{1, upper}, std::pair{8, lower}}) {
+    p.Box(3, top, 10, top + 7, kPaper, kInk);
+    if (ticked) Tick(p, 4, top + 1, kInk);
+  }
+}
+
 void Draw(Pencil& pencil, const std::string& name) {
   if (name == "B_Visualiza") {
     Preview(pencil);
@@ -107,6 +137,21 @@ void Draw(Pencil& pencil, const std::string& name) {
     Printer(pencil);
   } else if (name == "B_Sair") {
     Door(pencil);
+  } else if (name == "B_OK") {
+    Confirm(pencil);
+  } else if (name == "B_Cancela") {
+    Refuse(pencil);
+  } else if (name == "B_Localiza") {
+    Magnifier(pencil);
+  } else if (name == "b_SelecionarTodos") {
+    Boxes(pencil, true, true);
+  } else if (name == "b_DesmarcarTodos") {
+    Boxes(pencil, false, false);
+  } else if (name == "b_InverterSelecao") {
+    Boxes(pencil, true, false);
+    pencil.Stroke(12, 3, 12, 13, kInk);
+    pencil.Stroke(10, 11, 12, 13, kInk);
+    pencil.Stroke(14, 11, 12, 13, kInk);
   } else {
     Page(pencil, 3, 13);
   }

@@ -180,18 +180,25 @@ void Realiser::SyncItems(Native& native) {
         description.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         description.pszText = caption.data();
         description.cx = std::max(column.Width, column.MinWidth);
-        description.fmt = column.HeaderAlignment == Alignment::RightJustify ? LVCFMT_RIGHT
-                          : column.HeaderAlignment == Alignment::Center     ? LVCFMT_CENTER
-                                                                            : LVCFMT_LEFT;
+        description.fmt = LVCFMT_LEFT;
         SendMessageW(window, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&description));
+      }
+      // The title's alignment is the header's alone; the cells stay left.
+      HWND header = reinterpret_cast<HWND>(SendMessageW(window, LVM_GETHEADER, 0, 0));
+      for (std::size_t i = 0; header != nullptr && i < visible.size(); ++i) {
+        const GridColumn& column = grid.Columns()[static_cast<std::size_t>(visible[i])];
+        HDITEMW title{};
+        title.mask = HDI_FORMAT;
+        SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&title));
+        title.fmt = (title.fmt & ~HDF_JUSTIFYMASK) |
+                    (column.HeaderAlignment == Alignment::RightJustify ? HDF_RIGHT
+                     : column.HeaderAlignment == Alignment::Center     ? HDF_CENTER
+                                                                       : HDF_LEFT);
+        SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&title));
       }
       const int rows = grid.Source() != nullptr ? grid.Source()->RecordCount() : 0;
       SendMessageW(window, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), LVSICF_NOSCROLL);
-      if (grid.BestFit()) {
-        for (std::size_t i = 0; i < visible.size(); ++i) {
-          SendMessageW(window, LVM_SETCOLUMNWIDTH, i, LVSCW_AUTOSIZE_USEHEADER);
-        }
-      }
+      SizeGridColumns(native);
       InvalidateRect(window, nullptr, TRUE);
       SyncValue(native);
       break;
@@ -432,6 +439,7 @@ void Realiser::LayoutChildren(WinControl& parent, RECT area) {
       }
       SetWindowPos(native->Window, nullptr, place.left, place.top, place.right - place.left, height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      if (native->Type == Kind::Grid) SizeGridColumns(*native);
       auto* windowed = dynamic_cast<WinControl*>(child);
       if (windowed == nullptr) continue;
       RECT inner{0, 0, place.right - place.left, place.bottom - place.top};
@@ -455,6 +463,68 @@ void Realiser::LayoutChildren(WinControl& parent, RECT area) {
       LayoutChildren(*windowed, inner);
     }
   }
+}
+
+namespace {
+
+// Rows measured for a best fit: a screenful and more, never a whole large
+// result.
+constexpr int kFittedRows = 100;
+
+int TextWidth(HDC dc, const std::string& text) {
+  const std::wstring wide = Wide(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  return size.cx;
+}
+
+}  // namespace
+
+void Realiser::SizeGridColumns(Native& native) {
+  auto& grid = static_cast<DBGrid&>(*native.Comp);
+  const std::vector<int> visible = grid.VisibleColumns();
+  if (visible.empty() || (!grid.BestFit() && !grid.StretchColumns())) return;
+  std::vector<int> widths;
+  for (int column : visible) {
+    const GridColumn& c = grid.Columns()[static_cast<std::size_t>(column)];
+    widths.push_back(std::max(c.Width, c.MinWidth));
+  }
+  if (grid.BestFit()) {
+    HDC dc = GetDC(native.Window);
+    HFONT title = native.TitleFont != nullptr ? native.TitleFont : native.Font;
+    HGDIOBJ old = SelectObject(dc, title);
+    const int rows = grid.Source() != nullptr ? grid.Source()->RecordCount() : 0;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+      const GridColumn& c = grid.Columns()[static_cast<std::size_t>(visible[i])];
+      if (c.CheckBox) continue;
+      SelectObject(dc, title);
+      int width = TextWidth(dc, c.Caption) + 14;
+      SelectObject(dc, native.Font);
+      for (int row = 0; row < std::min(rows, kFittedRows); ++row)
+        width = std::max(width, TextWidth(dc, grid.CellText(row, visible[i])) + 12);
+      widths[i] = std::max(width, c.MinWidth);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(native.Window, dc);
+  } else {
+    RECT client{};
+    GetClientRect(native.Window, &client);
+    int total = 0;
+    for (int width : widths)
+      total += width;
+    int left = client.right;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const GridColumn& c = grid.Columns()[static_cast<std::size_t>(visible[i])];
+      const int share = i + 1 == widths.size()
+                            ? left
+                            : static_cast<int>(static_cast<long long>(client.right) * widths[i] /
+                                               std::max(total, 1));
+      widths[i] = std::max(share, c.MinWidth);
+      left -= widths[i];
+    }
+  }
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    SendMessageW(native.Window, LVM_SETCOLUMNWIDTH, i, widths[i]);
 }
 
 }  // namespace r10::ui::win32

@@ -130,6 +130,9 @@ class Realiser {
   void SyncHint(Native& native);
   void Layout(Form& form);
   void LayoutChildren(WinControl& parent, RECT area);
+  // A grid's column widths: its columns' own, fitted to the content, or
+  // stretched over the grid's width.
+  void SizeGridColumns(Native& native);
   void PlaceForm(Form& form, Native& native);
   void FocusNative(Form& form);
 
