@@ -19,14 +19,20 @@ endif()
 # 64-bit counterpart: they run only where the kernel executes 32-bit programs.
 set(R10_32_BIT_ONLY_LABEL needs-32-bit)
 
+# DESKTOP: the tests move the keyboard focus between real windows, which
+# belongs to the whole (Wine) desktop; such executables never run at the same
+# time as each other.
 function(r10_add_test_executable name)
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main r10_options)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   if(WIN32)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS ${R10_TEST_LABEL} TIMEOUT 600)
+    if(arg_DESKTOP)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
   endif()
