@@ -33,7 +33,8 @@ std::string Encoded(const std::string& text) {
 }
 
 // Writes one content stream, tracking the graphics state so that runs of
-// texts and of same-coloured rectangles cost no repeated operators.
+// texts and of same-coloured rectangles (only filled or only outlined) cost no
+// repeated operators.
 class ContentWriter {
  public:
   enum class Path { None, Stroke, Fill, FillStroke };
@@ -190,7 +191,10 @@ class ContentWriter {
     const bool strokes = kind == Path::Stroke || kind == Path::FillStroke;
     const bool fillChanges = fills && fill_ != brush;
     const bool strokeChanges = strokes && (stroke_ != pen || lineWidth_ != WidthUnits(penWidth));
-    if (path_ != kind || fillChanges || strokeChanges) FlushPath();
+    // A filled and outlined box is painted alone: PDF fills all of a path's
+    // rectangles before it strokes any, so a later box's fill would not cover
+    // an earlier box's outline as it does in element order.
+    if (path_ != kind || kind == Path::FillStroke || fillChanges || strokeChanges) FlushPath();
     if (fills) SetFill(brush);
     if (strokes) SetStroke(pen, penWidth);
     path_ = kind;
