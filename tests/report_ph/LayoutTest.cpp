@@ -333,6 +333,36 @@ TEST(LayoutTest, TotalsThatDoNotFitMoveWholeToTheNextPageUnderTheChamberHeader) 
   }
 }
 
+// A 15-digit ID is wider than the SISBOV and D.I.A. cells at 7 pt: it prints
+// whole, smaller, inside each cell; a reasons list too long even at the
+// smallest size prints its start and a mark, never a text cut at both ends.
+TEST(LayoutTest, WideIdsShrinkWholeAndLongReasonListsAreCutAtTheirEnd) {
+  const std::string reasons = "12,15,18,21,24,27,30,33,36,39,42,45,48,5";  // 40 characters
+  RelatorioDay day;
+  day.itemsOf[1] = {Item(7, 1, "A", 6.0, "Mercado Interno", reasons.c_str())};
+  const auto pages = day.Pages();
+  // Two rows (the second opening's too), each with the ID twice.
+  const auto ids = TextsOf(pages[0], "105123456789012");
+  ASSERT_EQ(ids.size(), 4u);
+  const report::Micro cells[] = {39420, 68270};  // SISBOV, D.I.A.: 17.99 mm each
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(ids[i]->Font.sizeCentiPt, 700);
+    EXPECT_GE(ids[i]->Font.sizeCentiPt, 500);
+    EXPECT_GE(ids[i]->X, kMargin + cells[i % 2]);
+    EXPECT_LE(ids[i]->X + ids[i]->Width, kMargin + cells[i % 2] + 17990);
+    EXPECT_FALSE(ids[i]->Clipped);
+  }
+  const TextOp* list = nullptr;
+  for (const auto& op : pages[0].Ops)
+    if (const auto* t = std::get_if<TextOp>(&op); t && t->Text.starts_with("12,15,")) list = t;
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->Text.ends_with("\xE2\x80\xA6")) << list->Text;
+  EXPECT_EQ(list->Font.sizeCentiPt, 500);
+  EXPECT_GE(list->X, kMargin + 266140);
+  EXPECT_LE(list->X + list->Width, kMargin + 266140 + 17000);
+}
+
 TEST(LayoutTest, EmptyMainDataSetGivesOneBlankPage) {
   RelatorioDay day;
   day.main.SetRows({});
