@@ -63,8 +63,9 @@ class TRegistroPH {
   TEscolhasRelatorio escolhas_;
   DataSetPipeline ppBDEPipeline1_{Dados.cds_Relatorio};
   DataSetPipeline ppBDEPipeline2_{Dados.cds_RelatorioItem};
-  DataSetPipeline ppBDEPipeline3_{Dados.CDS_Total};
-  DataSetPipeline ppBDEPipeline4_{Dados.CDS_Legenda};
+  // The totals and the legend print what the chamber's openings gathered.
+  DataSetPipeline ppBDEPipeline3_{Dados.TotalCamara, [this] { Dados.TotalCamara.Clear(); }};
+  DataSetPipeline ppBDEPipeline4_{Dados.LegendaCamara, [this] { Dados.LegendaCamara.Clear(); }};
   DataSetPipeline ppBDEPipeline5_{Dados.cds_lotes};
   DataSetPipeline ppBDEPipeline6_{Dados.cdsLegendaAnomalias};
   TLayoutRelatorio layout_;

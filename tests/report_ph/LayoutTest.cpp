@@ -72,8 +72,8 @@ TEST(LayoutTest, EachChamberStartsAPageWithItsBlockAndTwoOpeningsShareOneGroup) 
   // Chamber 10 (two openings): one header, three rows, one totals table.
   EXPECT_EQ(TextsOf(pages[0], "Câmara 01").size(), 1u);
   EXPECT_EQ(TextsOf(pages[0], "Total de Meias Carcaças").size(), 1u);
-  // Two rows of the first opening; the totals are the last opening's, as the
-  // data set holds them when the footer prints.
+  // Two rows of the first opening; the totals are what their data set holds
+  // when the footer prints (the fixture's handler leaves the last opening's).
   EXPECT_EQ(TextsOf(pages[0], "Mercado Interno").size(), 2u);
   EXPECT_EQ(TextsOf(pages[0], "Desclassificada").size(), 2u);
   EXPECT_TRUE(TextsOf(pages[0], "Câmara 02").empty());
@@ -204,7 +204,7 @@ TEST(LayoutTest, TotalsRestartPerChamberAndSumTheirQuantities) {
   EXPECT_EQ(TextsOf(pages[1], "9").size(), 2u);  // the sum, and batch 9
   EXPECT_EQ(TextsOf(pages[1], "4").size(), 1u);
   EXPECT_EQ(TextsOf(pages[1], "5").size(), 1u);
-  // Chamber 01's totals are those of its last opening, as the data sets hold them.
+  // Chamber 01's totals are what the fixture's data set holds: its last opening's.
   EXPECT_EQ(TextsOf(pages[0], "Desclassificada").size(), 2u);
 }
 
