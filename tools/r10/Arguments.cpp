@@ -1,9 +1,9 @@
 #include "Arguments.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 namespace r10::tool {
 
@@ -36,17 +36,33 @@ double Number(const std::string& option, const std::string& text) {
 }
 
 platform::TDateTime SlaughterDate(const std::string& text) {
-  const Error invalid("Data do abate inválida: '" + text + "' (use dd/mm/aaaa).");
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3) throw invalid;
+  const Error invalid("Data do abate inválida: '" + text +
+                      "' (use dd/mm/aaaa, com dia e mês de dois dígitos e o ano de quatro).");
+  if (text.size() != 10 || text[2] != '/' || text[5] != '/') throw invalid;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (text[i] < '0' || text[i] > '9') throw invalid;
+  const auto number = [&text](std::size_t at, std::size_t length) {
+    return std::stoi(text.substr(at, length));
+  };
   try {
-    return platform::EncodeDateTime({year, month, day});
+    return platform::EncodeDateTime({number(6, 4), number(3, 2), number(0, 2)});
   } catch (const Error&) {
     throw invalid;
   }
+}
+
+std::vector<std::string> ListEntries(const std::string& list) {
+  std::vector<std::string> entries;
+  if (list.empty()) return entries;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    entries.emplace_back(platform::Trim(
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return entries;
 }
 
 }  // namespace r10::tool

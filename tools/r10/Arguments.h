@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/DateTime.h"
 
@@ -12,7 +13,11 @@ namespace r10::tool {
 int PositiveNumber(const std::string& option, const std::string& text);
 // A number as written in C (a point for decimals).
 double Number(const std::string& option, const std::string& text);
-// A slaughter date as dd/mm/yyyy.
+// A slaughter date written exactly dd/mm/yyyy (two-digit day and month,
+// four-digit year); anything else is refused, not guessed.
 platform::TDateTime SlaughterDate(const std::string& text);
+// A comma-separated list as the form's memo lines: one per entry, without
+// the blanks around it ("UE, MI" is "UE" and "MI").
+std::vector<std::string> ListEntries(const std::string& list);
 
 }  // namespace r10::tool

@@ -52,21 +52,6 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// The list as memo lines: one per comma-separated entry.
-std::vector<std::string> Lines(const std::string& list) {
-  std::vector<std::string> lines;
-  if (list.empty()) return lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    lines.push_back(
-        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return lines;
-}
-
 // The settings text the host would hand to DBSyncXE.
 std::string SettingsText(const Options& options) {
   std::string text;
@@ -143,9 +128,9 @@ int RunReport(const std::vector<std::string>& arguments) {
     throw Error("A situação deve ser 0 (Conforme), 1 (Não Conforme) ou 2 (Todas).");
   }
   parametros.Escolhas.Situacao = static_cast<int>(situation);
-  parametros.Camaras = Lines(options.Chambers);
-  parametros.Lotes = Lines(options.Batches);
-  parametros.Destinos = Lines(options.Destinations);
+  parametros.Camaras = ListEntries(options.Chambers);
+  parametros.Lotes = ListEntries(options.Batches);
+  parametros.Destinos = ListEntries(options.Destinations);
 
   const auto started = std::chrono::steady_clock::now();
   platform::FormatSettings& settings = platform::LibraryFormatSettings();
