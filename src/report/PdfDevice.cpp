@@ -1,12 +1,15 @@
 #include "report/PdfDevice.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/HostPaths.h"
 #include "platform/Text.h"
 #include "report/Generator.h"
 #include "report/PdfWriter.h"
@@ -235,6 +238,17 @@ class ContentWriter {
   Path path_ = Path::None;
 };
 
+// A FIFO, a device or a folder named as the output would be replaced by a
+// regular file, and a device node lost with it: refused before anything is
+// written. (A link to a regular file is followed and passes.)
+void CheckRegularTarget(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(platform::PathFromUtf8(path), error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw Error("Não foi possível gravar o arquivo \"" + path + "\": não é um arquivo comum.");
+  }
+}
+
 void AppendPoints(std::string& out, Micro micro) {
   // Four decimals of a point: far below anything a viewer shows.
   AppendFixed(out, (static_cast<std::int64_t>(micro) * 720000 + 12700) / 25400, 4);
@@ -353,6 +367,7 @@ void PdfDevice::AddPage(const Page& page) {
 void PdfDevice::WriteTo(const std::string& path) {
   Impl& d = *impl_;
   if (d.file || !d.pages.empty()) throw Error("Erro ao gerar o PDF: o arquivo já foi escolhido.");
+  CheckRegularTarget(path);
   d.temporary = path + ".tmp";
   std::FILE* file = OpenForWriting(d.temporary);
   if (!file) throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
@@ -470,6 +485,7 @@ void PdfDevice::Save(const std::string& path, int pageCount) {
   const std::string failure = "Não foi possível gravar o arquivo \"" + path + "\".";
   d.DrawPageCounts(pageCount);
   if (!d.file) {
+    CheckRegularTarget(path);
     d.temporary = path + ".tmp";
     std::FILE* file = OpenForWriting(d.temporary);
     if (!file) throw Error(failure);

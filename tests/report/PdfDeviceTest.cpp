@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "platform/Error.h"
 #include "report/Generator.h"
 #include "report/MemoryPipeline.h"
@@ -74,7 +78,7 @@ class PdfDeviceTest : public ::testing::Test {
     box.BrushColor = 15658734;
     Place(detail.Add<Line>(), 0, 0, 90000, 5000).Edge = Line::Position::Bottom;
     AddField(detail, data, "TEXT", 1000, 500, 38000).TextFont.Color = Rgb(0, 0, 128);
-    AddLabel(detail, "Motivo Desclassificação", 41000, 500, 10000);  // cut at its box
+    AddLabel(detail, "Motivo Desclassificação", 41000, 500, 10000);  // wider than its box
   }
 
   fs::path dir_;
@@ -119,6 +123,35 @@ TEST_F(PdfDeviceTest, UnwritableTargetIsAnErrorAndLeavesNoFile) {
   EXPECT_FALSE(fs::exists(out));
   EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
 }
+
+#ifndef _WIN32
+// A FIFO (or a device, which a test must not risk) as the output, named first
+// or at the save, is refused before anything is written: it stays a FIFO and
+// no temporary is left.
+TEST_F(PdfDeviceTest, AFifoAsTheTargetIsRefused) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool streamed : {true, false}) {
+    SCOPED_TRACE(streamed);
+    MemoryPipeline data({"TEXT"}, {{Value::Text("x")}});
+    Report r;
+    Build(r, data);
+    PdfDevice device;
+    try {
+      if (streamed) device.WriteTo(fifo.string());
+      for (Page& page : GenerateAll(r, FixedOptions()))
+        device.AddPage(page);
+      device.Save(fifo.string(), 1);
+      ADD_FAILURE() << "written";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()), "Não foi possível gravar o arquivo \"" + fifo.string() +
+                                               "\": não é um arquivo comum.");
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_FALSE(fs::exists(fifo.string() + ".tmp"));
+  }
+}
+#endif
 
 TEST_F(PdfDeviceTest, ReplacesAnExistingFile) {
   MemoryPipeline data({"TEXT"}, {{Value::Text("x")}});
@@ -478,9 +511,10 @@ TEST_F(PdfDeviceTest, AFailedSaveLeavesNothingBehind) {
   const struct {
     const char* Name;
     fs::path Target;
+    std::string Cause;  // after the path
   } cases[] = {
-      {"missing folder", dir_ / "missing" / "out.pdf"},
-      {"target is a folder", dir_ / "folder"},
+      {"missing folder", dir_ / "missing" / "out.pdf", ""},
+      {"target is a folder", dir_ / "folder", ": não é um arquivo comum"},
   };
   fs::create_directories(dir_ / "folder" / "inside");
   for (const auto& c : cases) {
@@ -493,7 +527,7 @@ TEST_F(PdfDeviceTest, AFailedSaveLeavesNothingBehind) {
       ADD_FAILURE() << c.Name;
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()),
-                "Não foi possível gravar o arquivo \"" + c.Target.string() + "\".")
+                "Não foi possível gravar o arquivo \"" + c.Target.string() + "\"" + c.Cause + ".")
           << c.Name;
     }
     EXPECT_FALSE(fs::exists(c.Target.string() + ".tmp")) << c.Name;
