@@ -1,8 +1,11 @@
 #include "Arguments.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/Error.h"
+#include "platform/HostPaths.h"
 #include "platform/Text.h"
 
 namespace r10::tool {
@@ -48,6 +51,18 @@ platform::TDateTime SlaughterDate(const std::string& text) {
     return platform::EncodeDateTime({number(6, 4), number(3, 2), number(0, 2)});
   } catch (const Error&) {
     throw invalid;
+  }
+}
+
+void CheckOutputIsNotAnInput(const std::string& output, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    if (input.empty()) continue;
+    std::error_code error;
+    if (std::filesystem::equivalent(platform::PathFromUtf8(output), platform::PathFromUtf8(input),
+                                    error)) {
+      throw Error("O relatório não pode ser gravado em \"" + output +
+                  "\": é o arquivo que esta execução lê (\"" + input + "\").");
+    }
   }
 }
 

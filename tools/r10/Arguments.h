@@ -19,5 +19,9 @@ platform::TDateTime SlaughterDate(const std::string& text);
 // A comma-separated list as the form's memo lines: one per entry, without
 // the blanks around it ("UE, MI" is "UE" and "MI").
 std::vector<std::string> ListEntries(const std::string& list);
+// Refuses an output path that names one of the files the run reads (the
+// plant database, the settings file), however it is spelled: writing the
+// report there would destroy it. Paths that do not exist pass.
+void CheckOutputIsNotAnInput(const std::string& output, const std::vector<std::string>& inputs);
 
 }  // namespace r10::tool

@@ -139,6 +139,7 @@ int RunReport(const std::vector<std::string>& arguments) {
   const std::string text = SettingsText(options);
   runtime.DBSyncXE(text.c_str());
   db::Connection& connection = runtime.Global_Library->DBXConnection;
+  CheckOutputIsNotAnInput(options.Output, {connection.Database(), options.SettingsFile});
 
   report_ph::TRegistroPH registro(connection);
   // The line must be one the parameter form would offer.

@@ -1,4 +1,6 @@
 // The command line's values as a person types them.
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -7,6 +9,7 @@
 #include "Arguments.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "support/TempFolder.h"
 
 namespace r10::tool {
 namespace {
@@ -42,6 +45,37 @@ TEST(ArgumentsTest, OnlyAFullDayMonthAndFourDigitYearIsADate) {
                     std::string("Data do abate inválida: '") + bad +
                     "' (use dd/mm/aaaa, com dia e mês de dois dígitos e o ano de quatro).")));
   }
+}
+
+// However the plant file or the settings file is spelled (another path to
+// it, a link), the report is not written over it.
+TEST(ArgumentsTest, TheOutputMayNotBeAFileTheRunReads) {
+  const test::TempFolder folder;
+  const std::filesystem::path plant = folder.Path() / "plant.db";
+  const std::filesystem::path settings = folder.Path() / "r10.conf";
+  std::ofstream(plant) << "plant";
+  std::ofstream(settings) << "SERVER NAME=plant.db";
+  std::filesystem::create_directory(folder.Path() / "sub");
+  std::filesystem::create_hard_link(plant, folder.Path() / "hard.db");
+  const std::string inputs[] = {plant.string(), settings.string()};
+  const std::string refused[] = {plant.string(), settings.string(),
+                                 (folder.Path() / "sub" / ".." / "plant.db").string(),
+                                 (folder.Path() / "hard.db").string()};
+  for (const std::string& output : refused) {
+    SCOPED_TRACE(output);
+    EXPECT_THAT(
+        [&] {
+          CheckOutputIsNotAnInput(output, {inputs[0], inputs[1]});
+        },
+        ::testing::ThrowsMessage<Error>(::testing::HasSubstr("é o arquivo que esta execução lê")));
+  }
+  for (const std::string& output :
+       {(folder.Path() / "report.pdf").string(), (folder.Path() / "sub").string()}) {
+    SCOPED_TRACE(output);
+    EXPECT_NO_THROW(CheckOutputIsNotAnInput(output, {inputs[0], inputs[1], ""}));
+  }
+  // An Oracle server name is no file.
+  EXPECT_NO_THROW(CheckOutputIsNotAnInput(plant.string(), {"PLANTA_PROD", ""}));
 }
 
 }  // namespace
