@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -52,6 +53,26 @@ platform::TDateTime SlaughterDate(const std::string& text) {
   } catch (const Error&) {
     throw invalid;
   }
+}
+
+std::string ReadSettingsFile(const std::string& path, std::size_t limit) {
+  const std::string file = "O arquivo de configuração \"" + path + "\" ";
+  const std::filesystem::path native = platform::PathFromUtf8(path);
+  std::error_code error;
+  if (std::filesystem::is_directory(native, error)) throw Error(file + "é uma pasta.");
+  std::ifstream in(native, std::ios::binary);
+  if (!in) throw Error("Não foi possível ler o arquivo de configuração \"" + path + "\".");
+  std::string text(limit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw Error("Não foi possível ler o arquivo de configuração \"" + path + "\".");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > limit) {
+    throw Error(file + "passa de " + std::to_string(limit) + " bytes.");
+  }
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    throw Error(file + "tem um byte nulo (posição " + std::to_string(nul + 1) + ").");
+  }
+  return text;
 }
 
 void CheckOutputIsNotAnInput(const std::string& output, const std::vector<std::string>& inputs) {

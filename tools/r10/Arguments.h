@@ -2,6 +2,7 @@
 // needs when one is wrong.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ platform::TDateTime SlaughterDate(const std::string& text);
 // A comma-separated list as the form's memo lines: one per entry, without
 // the blanks around it ("UE, MI" is "UE" and "MI").
 std::vector<std::string> ListEntries(const std::string& list);
+// The settings file's text, at most `limit` bytes: read no further than one
+// byte past it (a device that never ends is refused, not read until memory
+// runs out). A folder, a file that cannot be read, a longer text or a NUL
+// byte (which would end the text the library gets) is refused naming the
+// file and the cause.
+std::string ReadSettingsFile(const std::string& path, std::size_t limit);
 // Refuses an output path that names one of the files the run reads (the
 // plant database, the settings file), however it is spelled: writing the
 // report there would destroy it. Paths that do not exist pass.

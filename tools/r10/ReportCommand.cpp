@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "Arguments.h"
 #include "library/LibraryRuntime.h"
@@ -44,18 +42,12 @@ struct Options {
   std::string Destinations;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
-  if (!in) throw Error("Não foi possível ler o arquivo de configuração " + path + ".");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The settings text the host would hand to DBSyncXE.
 std::string SettingsText(const Options& options) {
   std::string text;
-  if (!options.SettingsFile.empty()) text = ReadFile(options.SettingsFile) + "\n";
+  if (!options.SettingsFile.empty()) {
+    text = ReadSettingsFile(options.SettingsFile, library::kSettingsTextLimit) + "\n";
+  }
   // Lines given here come first, so they win over the file's.
   std::string given;
   if (!options.Database.empty()) given += "SERVER NAME=" + options.Database + "\n";

@@ -47,6 +47,41 @@ TEST(ArgumentsTest, OnlyAFullDayMonthAndFourDigitYearIsADate) {
   }
 }
 
+TEST(ArgumentsTest, ASettingsFileIsReadUpToItsLimitAndRefusedWithItsCause) {
+  const test::TempFolder folder;
+  const auto write = [&folder](const char* name, const std::string& text) {
+    std::ofstream(folder.Path() / name, std::ios::binary) << text;
+    return (folder.Path() / name).string();
+  };
+  constexpr std::size_t kLimit = 16;
+  EXPECT_EQ(ReadSettingsFile(write("full.txt", std::string(kLimit, 'x')), kLimit),
+            std::string(kLimit, 'x'));
+  EXPECT_EQ(ReadSettingsFile(write("empty.txt", ""), kLimit), "");
+  const std::string quoted = "O arquivo de configuração \"";
+  const struct {
+    std::string Path;
+    std::string Message;
+  } refused[] = {
+      {folder.Text() + "sub", quoted + folder.Text() + "sub\" é uma pasta."},
+      {write("long.txt", std::string(kLimit + 1, 'x')),
+       quoted + folder.Text() + "long.txt\" passa de 16 bytes."},
+      {write("nul.txt", std::string("USER NAME=a\0b", 13)),
+       quoted + folder.Text() + "nul.txt\" tem um byte nulo (posição 12)."},
+      {folder.Text() + "missing.txt",
+       "Não foi possível ler o arquivo de configuração \"" + folder.Text() + "missing.txt\"."},
+#ifndef _WIN32
+      // Endless: read one byte past the limit, no further.
+      {"/dev/zero", quoted + "/dev/zero\" passa de 16 bytes."},
+#endif
+  };
+  std::filesystem::create_directory(folder.Path() / "sub");
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.Path);
+    EXPECT_THAT([&] { ReadSettingsFile(r.Path, kLimit); },
+                ::testing::ThrowsMessage<Error>(::testing::StrEq(r.Message)));
+  }
+}
+
 // However the plant file or the settings file is spelled (another path to
 // it, a link), the report is not written over it.
 TEST(ArgumentsTest, TheOutputMayNotBeAFileTheRunReads) {
