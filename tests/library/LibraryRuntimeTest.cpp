@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -199,6 +200,31 @@ TEST_F(LibraryRuntimeTest, RefusedSessionsKeepTheNewSettingsAndStayClosed) {
     EXPECT_EQ(runtime.State(), LibraryState::Loaded) << c.Error;
     EXPECT_EQ(Connection().Database(), c.Database) << c.Error;
     EXPECT_EQ(Connection().Password(), c.Password) << c.Error;
+  }
+}
+
+// Settings whose lines run together put the password into the server name;
+// no connect failure may quote it, whatever the separator and the cause.
+TEST_F(LibraryRuntimeTest, NoConnectFailureQuotesThePassword) {
+  const test::PlantFile plant;
+  const std::string secret = "Segredo-Que-Nunca-Aparece";
+  const std::string notPlant = plant.Folder().Text() + "vazio.db";
+  std::ofstream(notPlant, std::ios::binary).flush();
+  const std::string servers[] = {plant.Path(), plant.Path() + ".missing", "PLANTA_PRODUCAO",
+                                 notPlant};
+  for (const std::string& server : servers) {
+    for (const char* separator : {"\n", "\r\n", " ", ";", "\t", ""}) {
+      const std::string text = "SERVER NAME=" + server + separator + "USER NAME=KARVO" + separator +
+                               "PASSWORD=" + secret;
+      SCOPED_TRACE(text);
+      try {
+        runtime.DBSyncXE(text.c_str());
+        ADD_FAILURE() << "connected";
+      } catch (const Error& error) {
+        EXPECT_THAT(error.what(), ::testing::Not(HasSubstr(secret)));
+        EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("Segredo")));
+      }
+    }
   }
 }
 

@@ -282,7 +282,8 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw Error("ORA-12154: TNS:could not resolve the connect identifier (" + file + ")");
+    throw Error("ORA-12154: TNS:could not resolve the connect identifier (" +
+                platform::ServerNameForMessages(file) + ")");
   }
   // A double-quoted name that matches nothing must stay an error, never
   // become a string.
