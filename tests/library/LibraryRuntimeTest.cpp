@@ -137,17 +137,21 @@ TEST_F(LibraryRuntimeTest, ANullSettingsPointerIsTheEmptyText) {
 }
 
 TEST_F(LibraryRuntimeTest, AnUnterminatedSettingsTextIsRefusedAndChangesNothing) {
-  Store("SERVER NAME=plant.db\nPASSWORD=keep");
-  test::GuardedPage page;
-  try {
-    runtime.DBSyncXE(page.PlaceAtEnd("SERVER NAME=other\nPASSWORD=new", false));
-    FAIL() << "accepted an unterminated text";
-  } catch (const Error& error) {
-    EXPECT_THAT(error.what(), HasSubstr("não termina"));
-    EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("new")));
+  // Next to an unmapped page, and next to a mapped one without access.
+  for (const bool mappedWithoutAccess : {false, true}) {
+    SCOPED_TRACE(mappedWithoutAccess);
+    Store("SERVER NAME=plant.db\nPASSWORD=keep");
+    test::GuardedPage page(mappedWithoutAccess);
+    try {
+      runtime.DBSyncXE(page.PlaceAtEnd("SERVER NAME=other\nPASSWORD=new", false));
+      ADD_FAILURE() << "accepted an unterminated text";
+    } catch (const Error& error) {
+      EXPECT_THAT(error.what(), HasSubstr("não termina"));
+      EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("new")));
+    }
+    EXPECT_EQ(Connection().Database(), "plant.db");
+    EXPECT_EQ(Connection().Password(), "keep");
   }
-  EXPECT_EQ(Connection().Database(), "plant.db");
-  EXPECT_EQ(Connection().Password(), "keep");
 }
 
 TEST_F(LibraryRuntimeTest, ASettingsTextOverTheLimitIsRefused) {
