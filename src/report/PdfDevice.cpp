@@ -293,14 +293,26 @@ struct PdfDevice::Impl {
   // Named before the pages came: the file they go to as they arrive (a
   // temporary beside the target until Save moves it over).
   std::unique_ptr<PdfFile> file;
+  std::FILE* raw = nullptr;  // the file PdfFile writes, until it closes it
   std::string temporary;
 
   ~Impl() { Discard(); }
+  // A temporary of its own beside the target.
+  void Open(const std::string& path) {
+    CheckRegularTarget(path);
+    TemporaryFile created = CreateTemporaryBeside(path);
+    if (!created.File) throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
+    raw = created.File;
+    temporary = std::move(created.Path);
+    file = std::make_unique<PdfFile>(raw);
+  }
   // Closes and removes the temporary of a file that was never saved.
   void Discard() {
     if (!file) return;
     file.reset();
+    raw = nullptr;
     RemoveFile(temporary);
+    temporary.clear();
   }
 
   Data Packed(std::string_view bytes) {
@@ -367,11 +379,11 @@ void PdfDevice::AddPage(const Page& page) {
 void PdfDevice::WriteTo(const std::string& path) {
   Impl& d = *impl_;
   if (d.file || !d.pages.empty()) throw Error("Erro ao gerar o PDF: o arquivo já foi escolhido.");
-  CheckRegularTarget(path);
-  d.temporary = path + ".tmp";
-  std::FILE* file = OpenForWriting(d.temporary);
-  if (!file) throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
-  d.file = std::make_unique<PdfFile>(file);
+  d.Open(path);
+}
+
+const std::string& PdfDevice::Temporary() const {
+  return impl_->temporary;
 }
 
 void PdfDevice::Impl::DrawPageCounts(int pageCount) {
@@ -484,25 +496,21 @@ void PdfDevice::Save(const std::string& path, int pageCount) {
   Impl& d = *impl_;
   const std::string failure = "Não foi possível gravar o arquivo \"" + path + "\".";
   d.DrawPageCounts(pageCount);
-  if (!d.file) {
-    CheckRegularTarget(path);
-    d.temporary = path + ".tmp";
-    std::FILE* file = OpenForWriting(d.temporary);
-    if (!file) throw Error(failure);
-    d.file = std::make_unique<PdfFile>(file);
-  }
+  if (!d.file) d.Open(path);
   bool written = false;
   try {
-    written = d.WriteFile(*d.file);
+    // The permissions of the file it replaces, not the temporary's own.
+    written = SetFinalMode(d.raw, path) && d.WriteFile(*d.file);
   } catch (...) {
     d.Discard();
     throw;
   }
   d.file.reset();
-  if (!written || !MoveFileOver(d.temporary, path)) {
-    RemoveFile(d.temporary);
-    throw Error(failure);
-  }
+  d.raw = nullptr;
+  const bool moved = written && MoveFileOver(d.temporary, path);
+  if (!moved) RemoveFile(d.temporary);
+  d.temporary.clear();
+  if (!moved) throw Error(failure);
 }
 
 void WritePdf(Report& report, const GenerateOptions& options, const std::string& path) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -23,7 +24,7 @@ TEST(LayoutPdfTest, WritesTheDocumentWithItsPortugueseTexts) {
   report::WritePdf(day.layout.ppRelatorio, testing::RelatorioDay::Options(), out.string());
   ASSERT_TRUE(fs::exists(out));
   EXPECT_GT(fs::file_size(out), 1000u);
-  EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
 #ifndef _WIN32
   if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
