@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "Arguments.h"
+#include "Interrupt.h"
 #include "library/LibraryRuntime.h"
 #include "platform/ConfigFile.h"
 #include "platform/DateTime.h"
@@ -159,6 +160,7 @@ int RunReport(const std::vector<std::string>& arguments) {
   report::PdfDevice pdf;
   pdf.SetTitle(report_ph::kTituloRelatorio);
   pdf.WriteTo(options.Output);
+  const RemoveOnInterrupt temporary(pdf.Temporary());
   report::Page page;
   std::chrono::steady_clock::duration drawing{};
   const db::Connection::Statistics beforeLayout = connection.GetStatistics();
