@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <utility>
 
+#include "db/sqlite/DatabaseFile.h"
 #include "db/sqlite/OracleFunctions.h"
 #include "db/sqlite/Prepared.h"
 #include "db/sqlite/ResultReuse.h"
@@ -284,6 +285,13 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
     db_ = nullptr;
     throw Error("ORA-12154: TNS:could not resolve the connect identifier (" +
                 platform::ServerNameForMessages(file) + ")");
+  }
+  try {
+    CheckDatabaseFile(db_);
+  } catch (...) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
   }
   // A double-quoted name that matches nothing must stay an error, never
   // become a string.
