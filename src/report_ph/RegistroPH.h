@@ -38,7 +38,8 @@ class TRegistroPH {
 
   // The run's preparation: the filters (chambers, batches, destinations, in
   // that order), then the main rows. A bad list line raises before any
-  // report query opens.
+  // report query opens. From the main rows to the last statement of the
+  // layout the run reads one snapshot of the plant's stored tables.
   void Prepara(const TParametrosRelatorio& parametros);
 
   // Lays the prepared report out, page by page.

@@ -328,6 +328,30 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   }
 }
 
+void SqliteConnection::BeginSnapshot() {
+  // Batched writes of the session's tables are committed first: their
+  // transaction would otherwise become the snapshot and end at the next
+  // statement.
+  FinishScratchWrites();
+  if (!sqlite3_get_autocommit(db_)) return;  // one is open already
+  // The read takes the snapshot now, not at the first statement.
+  if (sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM main.sqlite_schema;", nullptr, nullptr,
+                   nullptr) != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw Error(OracleMessage(message));
+  }
+}
+
+void SqliteConnection::EndSnapshot() {
+  if (sqlite3_get_autocommit(db_)) return;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw Error(OracleMessage(message));
+  }
+}
+
 SqliteConnection::~SqliteConnection() {
   cache_.clear();
   sqlite3_finalize(dataVersion_);
