@@ -65,8 +65,9 @@ TEST(ArgumentsTest, ASettingsFileIsReadUpToItsLimitAndRefusedWithItsCause) {
       {folder.Text() + "sub", quoted + folder.Text() + "sub\" é uma pasta."},
       {write("long.txt", std::string(kLimit + 1, 'x')),
        quoted + folder.Text() + "long.txt\" passa de 16 bytes."},
-      {write("nul.txt", std::string("USER NAME=a\0b", 13)),
-       quoted + folder.Text() + "nul.txt\" tem um byte nulo (posição 12)."},
+      {write("with-zero-byte.txt", std::string("USER NAME=a\0b", 13)),
+       // ("nul.txt" would be Windows' null device)
+       quoted + folder.Text() + "with-zero-byte.txt\" tem um byte nulo (posição 12)."},
       {folder.Text() + "missing.txt",
        "Não foi possível ler o arquivo de configuração \"" + folder.Text() + "missing.txt\"."},
 #ifndef _WIN32
