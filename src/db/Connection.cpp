@@ -106,4 +106,12 @@ void Connection::NoteStatement(bool opened, std::chrono::steady_clock::duration 
   (opened ? statistics_.OpenTime : statistics_.ExecuteTime) += time;
 }
 
+void Connection::BeginSnapshot() {
+  if (handle_) handle_->BeginSnapshot();
+}
+
+void Connection::EndSnapshot() {
+  if (handle_) handle_->EndSnapshot();
+}
+
 }  // namespace r10::db

@@ -82,6 +82,12 @@ class Connection {
   // The open driver connection, connecting first when needed.
   DriverConnection& Handle();
 
+  // One consistent view of the stored tables for a run of statements (see
+  // DriverConnection::BeginSnapshot); nothing when not connected. Closing
+  // the connection ends it.
+  void BeginSnapshot();
+  void EndSnapshot();
+
   // What was sent through this connection's queries, and the time spent
   // in the database and reading the rows (a monitor's figures).
   struct Statistics {

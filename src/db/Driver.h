@@ -53,6 +53,12 @@ class DriverConnection {
   virtual ResultSet Open(std::string_view sql, const ParamValues& params) = 0;
   // Runs any statement; returns the rows it changed.
   virtual std::int64_t Execute(std::string_view sql, const ParamValues& params) = 0;
+  // From BeginSnapshot to EndSnapshot every statement reads the stored
+  // tables as they were at BeginSnapshot, where the database can promise it
+  // (the session's own scratch tables stay writable); EndSnapshot keeps what
+  // the session wrote. Drivers that cannot do nothing.
+  virtual void BeginSnapshot() {}
+  virtual void EndSnapshot() {}
 };
 
 class Driver {

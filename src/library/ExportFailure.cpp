@@ -1,9 +1,9 @@
 #include "library/ExportFailure.h"
 
+#include "platform/Text.h"
+
 #ifdef _WIN32
 #include <windows.h>
-
-#include "platform/Text.h"
 #endif
 
 namespace r10::library {
@@ -41,7 +41,8 @@ const std::string& LastExportFailure() {
 
 void ReportExportFailure(std::string message) {
   Failure& failure = CurrentFailure();
-  failure.Utf8 = std::move(message);
+  // Whatever a failure quotes, no password leaves the library.
+  failure.Utf8 = platform::MaskSecrets(message);
 #ifdef _WIN32
   failure.Utf16 = platform::Utf8ToUtf16(failure.Utf8);
   const ULONG_PTR arguments[2] = {reinterpret_cast<ULONG_PTR>(failure.Utf16.c_str()),

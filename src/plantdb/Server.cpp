@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "plantdb/PasswordHash.h"
 #include "plantdb/Schema.h"
 #include "platform/Error.h"
+#include "platform/HostPaths.h"
 #include "platform/Text.h"
 
 namespace r10::plantdb {
@@ -180,6 +183,13 @@ int Authorize(void* context, int action, const char* first, const char* /*second
 
 void Login(SqliteConnection& connection, const std::string& user, const std::string& password) {
   Session& session = connection.GetSession();
+  // An empty file opens as a new, empty database: no plant in it.
+  const char* file = sqlite3_db_filename(session.Database, "main");
+  std::error_code unreadable;
+  if (file != nullptr && *file != '\0' &&
+      std::filesystem::file_size(platform::PathFromUtf8(file), unreadable) == 0 && !unreadable) {
+    throw Error("O arquivo da planta \"" + std::string(file) + "\" está vazio.");
+  }
   std::optional<PasswordHash> stored;
   try {
     stored =

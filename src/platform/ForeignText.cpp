@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/mman.h>
 #endif
 
@@ -30,10 +32,28 @@ std::size_t ReadableFrom(const char* address) {
   const auto* end = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
   return static_cast<std::size_t>(end - address);
 #else
-  // mincore fails with ENOMEM on an address that is not mapped. It cannot see
-  // PROT_NONE mappings, which a caller's text never lives in.
-  static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  // /proc/self/maps gives each mapping's protection: a PROT_NONE mapping
+  // looks resident to mincore, and reading it is a fault.
   const auto value = reinterpret_cast<std::uintptr_t>(address);
+  if (std::FILE* maps = std::fopen("/proc/self/maps", "re")) {
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    std::size_t readable = 0;
+    while (getline(&line, &capacity, maps) > 0) {
+      unsigned long long start = 0, end = 0;
+      char permissions[5] = {};
+      if (std::sscanf(line, "%llx-%llx %4s", &start, &end, permissions) != 3) continue;
+      if (value < start || value >= end) continue;
+      if (permissions[0] == 'r') readable = static_cast<std::size_t>(end - value);
+      break;
+    }
+    std::free(line);
+    std::fclose(maps);
+    return readable;
+  }
+  // Without /proc: mincore fails with ENOMEM on an address that is not
+  // mapped (it cannot see PROT_NONE).
+  static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t page = value & ~(pageSize - 1);
   unsigned char resident = 0;
   void* pageAddress = reinterpret_cast<void*>(page);  // NOLINT(performance-no-int-to-ptr)

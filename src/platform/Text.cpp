@@ -249,4 +249,61 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+namespace {
+
+// Whether `word` (ASCII, upper case) is at `at` in `text`, in any case.
+bool WordAt(std::string_view text, std::size_t at, std::string_view word) {
+  if (at + word.size() > text.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    const char c = text[at + k];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MaskSecrets(std::string_view text) {
+  const auto skipBlanks = [text](std::size_t i) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+      ++i;
+    return i;
+  };
+  std::string out;
+  std::size_t copied = 0;  // text before this is in out
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t secret = std::string_view::npos, end = std::string_view::npos;
+    if (WordAt(text, i, "PASSWORD")) {
+      const std::size_t equals = skipBlanks(i + 8);
+      if (equals < text.size() && text[equals] == '=') {
+        secret = equals + 1;
+        end = std::min(text.find_first_of("\r\n", secret), text.size());
+      }
+    } else if (WordAt(text, i, "IDENTIFIED")) {
+      const std::size_t by = skipBlanks(i + 10);
+      if (by > i + 10 && WordAt(text, by, "BY") && skipBlanks(by + 2) > by + 2) {
+        secret = skipBlanks(by + 2);
+        end = secret;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) > 0x20)
+          ++end;
+      }
+    }
+    if (secret == std::string_view::npos) {
+      ++i;
+      continue;
+    }
+    out.append(text.substr(copied, secret - copied));
+    out += "***";
+    copied = i = end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+std::string ServerNameForMessages(std::string_view serverName) {
+  const std::size_t line = serverName.find_first_of("\r\n");
+  return MaskSecrets(Trim(serverName.substr(0, line)));
+}
+
 }  // namespace r10::platform

@@ -44,4 +44,12 @@ std::string LowerCase(std::string_view text);
 // character up to U+0020), as the host's own trimming does.
 std::string_view Trim(std::string_view text);
 
+// A text fit to quote in a message when it may hold secrets: a settings
+// value whose lines ran together ("plant.db USER NAME=X PASSWORD=Y"), a
+// statement. Whatever follows PASSWORD and its "=" up to the end of its line,
+// and the word after IDENTIFIED BY, become "***" (any case).
+std::string MaskSecrets(std::string_view text);
+// A server name as a message quotes it: only its first line, secrets masked.
+std::string ServerNameForMessages(std::string_view serverName);
+
 }  // namespace r10::platform

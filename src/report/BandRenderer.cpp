@@ -198,15 +198,25 @@ void BandRenderer::RenderElement(Element& element, Micro left, Micro growth, Str
           if (!lines[i].empty()) place(lines[i], TextWidth(font, lines[i]), baseline);
         }
       } else if (!text.empty()) {
-        const bool overflows = !t.AutoSize && width > t.Width;
-        place(std::move(text), width, t.Top + ascent);
-        if (overflows) {
-          auto& op = std::get<TextOp>(strip.Ops.back());
-          op.Clipped = true;
-          op.ClipX = boxLeft;
-          op.ClipY = t.Top;
-          op.ClipW = t.Width;
-          op.ClipH = t.Height;
+        if (!t.AutoSize && !pending && width > t.Width) {
+          // Cutting at both edges would show a wrong but plausible value (an
+          // ID without its first and last digits): smaller, else visibly cut
+          // at its end. The baseline stays the row's.
+          FittedText fitted = FitText(font, text, t.Width);
+          place(std::move(fitted.Text), fitted.Width, t.Top + ascent);
+          std::get<TextOp>(strip.Ops.back()).Font = fitted.Font;
+        } else {
+          const bool overflows = !t.AutoSize && width > t.Width;
+          place(std::move(text), width, t.Top + ascent);
+          if (overflows) {
+            // Only a page count's text, whose final width comes later.
+            auto& op = std::get<TextOp>(strip.Ops.back());
+            op.Clipped = true;
+            op.ClipX = boxLeft;
+            op.ClipY = t.Top;
+            op.ClipW = t.Width;
+            op.ClipH = t.Height;
+          }
         }
       }
       break;

@@ -1,5 +1,6 @@
 #include "report/FontMetrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace r10::report {
@@ -93,6 +94,42 @@ Micro Ascent(FontKey font) {
 }
 Micro LineHeight(FontKey font) {
   return UnitsToMicro(1150, font.sizeCentiPt);
+}
+
+FittedText FitText(FontKey font, std::string_view utf8, Micro width) {
+  FittedText fitted{font, std::string(utf8), TextWidth(font, utf8), false, false};
+  if (fitted.Width <= width) return fitted;
+  const std::int32_t floor = std::max(kFitFloorCentiPt, font.sizeCentiPt * kFitFloorPercent / 100);
+  fitted.Shrunk = true;
+  // Widths grow with the size (but for rounding): start from the proportional
+  // size and step down until it fits.
+  std::int32_t size = static_cast<std::int32_t>(static_cast<std::int64_t>(font.sizeCentiPt) *
+                                                width / fitted.Width / 10 * 10);
+  size = std::clamp(size, floor, font.sizeCentiPt);
+  for (;; size -= 10) {
+    fitted.Font.sizeCentiPt = std::max(size, floor);
+    fitted.Width = TextWidth(fitted.Font, utf8);
+    if (fitted.Width <= width || size <= floor) break;
+  }
+  if (fitted.Width <= width) return fitted;
+  // Past the floor: the longest start that fits with the mark after it.
+  static constexpr std::string_view kMark = "\xE2\x80\xA6";  // U+2026
+  const std::uint16_t* table = WidthTable(IsBold(font.face));
+  std::int64_t units = Units(table, kMark);
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char b = NextCp1252(utf8, i);
+    units += b >= 0x20 ? table[b - 0x20] : 0;
+    if (UnitsToMicro(units, fitted.Font.sizeCentiPt) > width) break;
+    end = i;
+  }
+  std::string_view kept = utf8.substr(0, end);
+  while (!kept.empty() && kept.back() == ' ')
+    kept.remove_suffix(1);
+  fitted.Text = std::string(kept) + std::string(kMark);
+  fitted.Width = TextWidth(fitted.Font, fitted.Text);
+  fitted.Cut = true;
+  return fitted;
 }
 
 std::vector<std::string> WrapText(FontKey font, std::string_view utf8, Micro width) {

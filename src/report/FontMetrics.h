@@ -53,6 +53,21 @@ Micro TextWidth(FontKey font, std::string_view utf8);
 Micro Ascent(FontKey font);
 Micro LineHeight(FontKey font);
 
+// A one-line text made to fit a fixed width: drawn smaller, in steps of a
+// tenth of a point, down to the larger of 5 pt and 70 % of its size; a text
+// that still does not fit keeps that floor size and is cut at its end, with
+// an ellipsis ("…") marking the cut. A text that fits comes back unchanged.
+struct FittedText {
+  FontKey Font;
+  std::string Text;
+  Micro Width = 0;
+  bool Shrunk = false;
+  bool Cut = false;
+};
+inline constexpr std::int32_t kFitFloorCentiPt = 500;
+inline constexpr int kFitFloorPercent = 70;
+FittedText FitText(FontKey font, std::string_view utf8, Micro width);
+
 // Breaks a text into lines no wider than `width`, at blanks (and after
 // hyphens); a word wider than the line is broken between characters. Line
 // breaks in the text are kept.

@@ -33,12 +33,16 @@ struct Generator::State {
   Micro y = 0;        // next free position
   Micro bodyTop = 0;  // first position below header and reprinted headers
   Micro bottom = 0;   // top of the page footer
+  Micro pageHeaderBottom = 0;
   int detailsOnPage = 0;
 
   // Groups: which have printed their header and await their footer, and the
   // break value each started with.
   std::vector<bool> active;
   std::vector<Value> keys;
+  // Height of each group's header as it last printed: what a page the group
+  // continues onto reprints above its body.
+  std::vector<Micro> headerHeights;
   bool anyGroupStarted = false;
   bool creatingPage = false;
 
@@ -50,6 +54,7 @@ struct Generator::State {
   void FinishPage();
   void PageBreak();
   void Place(Strip strip, const char* what, int orphanFooterGroup = -1);
+  Micro ContinuationCapacity() const;
   void Put(Strip& strip);
   Value KeyOf(std::size_t group) const {
     return report.Source->FieldValue(report.Groups[group]->BreakField);
@@ -83,6 +88,7 @@ void Generator::State::StartPage() {
                 std::to_string(page.Number) + ".");
   }
   bodyTop = y;
+  pageHeaderBottom = y;
 }
 
 void Generator::State::FinishPage() {
@@ -115,6 +121,7 @@ void Generator::State::PageBreak() {
       throw Error("Relatório: o cabeçalho de grupo não cabe na página " +
                   std::to_string(page.Number) + ".");
     }
+    headerHeights[g] = header.Height;
     Put(header);
   }
   bodyTop = y;
@@ -132,7 +139,7 @@ void Generator::State::Place(Strip strip, const char* what, int orphanFooterGrou
       y += remaining;
       return;
     }
-    const Micro capacity = bottom - bodyTop;
+    const Micro capacity = ContinuationCapacity();
     Micro at = cursor.ChooseBreak(available, capacity, false);
     if (at == 0 && y == bodyTop) {
       // Already on an empty page: cut wherever it can be cut.
@@ -163,6 +170,19 @@ void Generator::State::Place(Strip strip, const char* what, int orphanFooterGrou
   }
 }
 
+// The body of a page that a strip moved on from here would find: below the
+// page header and the headers of the running groups that reprint there. A
+// range kept together is only worth moving when it fits that, not merely the
+// body of the page where its group's header just printed.
+Micro Generator::State::ContinuationCapacity() const {
+  Micro top = pageHeaderBottom;
+  for (std::size_t g = 0; g < report.Groups.size(); ++g) {
+    const Group& group = *report.Groups[g];
+    if (active[g] && group.ReprintHeader && group.Header) top += headerHeights[g];
+  }
+  return std::min(bottom - bodyTop, bottom - top);
+}
+
 void Generator::State::Start() {
   if (report.BeforePrint) report.BeforePrint();
   BandRenderer::OpenPipelines(report);
@@ -171,6 +191,7 @@ void Generator::State::Start() {
   BandRenderer::ResetCalcs(report);
   active.assign(report.Groups.size(), false);
   keys.assign(report.Groups.size(), Value());
+  headerHeights.assign(report.Groups.size(), 0);
   if (!source || source->Eof()) {
     // No records: one blank page, no band at all.
     Page blank;
@@ -206,7 +227,9 @@ void Generator::State::Record() {
     if (group.NewPage && anyGroupStarted && y > bodyTop) PageBreak();
     keys[g] = KeyOf(g);
     if (group.Header) {
-      Place(renderer.Render(*group.Header, report.MarginLeft), "cabeçalho de grupo");
+      Strip header = renderer.Render(*group.Header, report.MarginLeft);
+      headerHeights[g] = header.Height;
+      Place(std::move(header), "cabeçalho de grupo");
     }
     active[g] = true;
     anyGroupStarted = true;

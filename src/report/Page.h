@@ -38,7 +38,8 @@ struct TextOp {
   Micro BoxLeft = 0;
   Micro BoxWidth = 0;
   Align BoxAlign = Align::Left;
-  // A text wider than its fixed box is cut at the box's edges.
+  // Cut at the box's edges: only a page-count text wider than its fixed box
+  // (layout fits every other text to its box, see FitText).
   bool Clipped = false;
   Micro ClipX = 0, ClipY = 0, ClipW = 0, ClipH = 0;
 };

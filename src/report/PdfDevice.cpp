@@ -1,12 +1,15 @@
 #include "report/PdfDevice.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/HostPaths.h"
 #include "platform/Text.h"
 #include "report/Generator.h"
 #include "report/PdfWriter.h"
@@ -33,7 +36,8 @@ std::string Encoded(const std::string& text) {
 }
 
 // Writes one content stream, tracking the graphics state so that runs of
-// texts and of same-coloured rectangles cost no repeated operators.
+// texts and of same-coloured rectangles (only filled or only outlined) cost no
+// repeated operators.
 class ContentWriter {
  public:
   enum class Path { None, Stroke, Fill, FillStroke };
@@ -190,7 +194,10 @@ class ContentWriter {
     const bool strokes = kind == Path::Stroke || kind == Path::FillStroke;
     const bool fillChanges = fills && fill_ != brush;
     const bool strokeChanges = strokes && (stroke_ != pen || lineWidth_ != WidthUnits(penWidth));
-    if (path_ != kind || fillChanges || strokeChanges) FlushPath();
+    // A filled and outlined box is painted alone: PDF fills all of a path's
+    // rectangles before it strokes any, so a later box's fill would not cover
+    // an earlier box's outline as it does in element order.
+    if (path_ != kind || kind == Path::FillStroke || fillChanges || strokeChanges) FlushPath();
     if (fills) SetFill(brush);
     if (strokes) SetStroke(pen, penWidth);
     path_ = kind;
@@ -230,6 +237,17 @@ class ContentWriter {
   std::int64_t lineWidth_ = -1;
   Path path_ = Path::None;
 };
+
+// A FIFO, a device or a folder named as the output would be replaced by a
+// regular file, and a device node lost with it: refused before anything is
+// written. (A link to a regular file is followed and passes.)
+void CheckRegularTarget(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(platform::PathFromUtf8(path), error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw Error("Não foi possível gravar o arquivo \"" + path + "\": não é um arquivo comum.");
+  }
+}
 
 void AppendPoints(std::string& out, Micro micro) {
   // Four decimals of a point: far below anything a viewer shows.
@@ -275,14 +293,26 @@ struct PdfDevice::Impl {
   // Named before the pages came: the file they go to as they arrive (a
   // temporary beside the target until Save moves it over).
   std::unique_ptr<PdfFile> file;
+  std::FILE* raw = nullptr;  // the file PdfFile writes, until it closes it
   std::string temporary;
 
   ~Impl() { Discard(); }
+  // A temporary of its own beside the target.
+  void Open(const std::string& path) {
+    CheckRegularTarget(path);
+    TemporaryFile created = CreateTemporaryBeside(path);
+    if (!created.File) throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
+    raw = created.File;
+    temporary = std::move(created.Path);
+    file = std::make_unique<PdfFile>(raw);
+  }
   // Closes and removes the temporary of a file that was never saved.
   void Discard() {
     if (!file) return;
     file.reset();
+    raw = nullptr;
     RemoveFile(temporary);
+    temporary.clear();
   }
 
   Data Packed(std::string_view bytes) {
@@ -349,10 +379,11 @@ void PdfDevice::AddPage(const Page& page) {
 void PdfDevice::WriteTo(const std::string& path) {
   Impl& d = *impl_;
   if (d.file || !d.pages.empty()) throw Error("Erro ao gerar o PDF: o arquivo já foi escolhido.");
-  d.temporary = path + ".tmp";
-  std::FILE* file = OpenForWriting(d.temporary);
-  if (!file) throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
-  d.file = std::make_unique<PdfFile>(file);
+  d.Open(path);
+}
+
+const std::string& PdfDevice::Temporary() const {
+  return impl_->temporary;
 }
 
 void PdfDevice::Impl::DrawPageCounts(int pageCount) {
@@ -465,24 +496,21 @@ void PdfDevice::Save(const std::string& path, int pageCount) {
   Impl& d = *impl_;
   const std::string failure = "Não foi possível gravar o arquivo \"" + path + "\".";
   d.DrawPageCounts(pageCount);
-  if (!d.file) {
-    d.temporary = path + ".tmp";
-    std::FILE* file = OpenForWriting(d.temporary);
-    if (!file) throw Error(failure);
-    d.file = std::make_unique<PdfFile>(file);
-  }
+  if (!d.file) d.Open(path);
   bool written = false;
   try {
-    written = d.WriteFile(*d.file);
+    // The permissions of the file it replaces, not the temporary's own.
+    written = SetFinalMode(d.raw, path) && d.WriteFile(*d.file);
   } catch (...) {
     d.Discard();
     throw;
   }
   d.file.reset();
-  if (!written || !MoveFileOver(d.temporary, path)) {
-    RemoveFile(d.temporary);
-    throw Error(failure);
-  }
+  d.raw = nullptr;
+  const bool moved = written && MoveFileOver(d.temporary, path);
+  if (!moved) RemoveFile(d.temporary);
+  d.temporary.clear();
+  if (!moved) throw Error(failure);
 }
 
 void WritePdf(Report& report, const GenerateOptions& options, const std::string& path) {

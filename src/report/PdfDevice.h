@@ -27,9 +27,14 @@ class PdfDevice {
   // measurements and for reading the content in a debugger).
   void SetCompression(bool compress);
   // Names the file before the first page: pages then go to a temporary
-  // beside it as they arrive, and nothing of them stays in memory. Save
-  // gives it its name; a device destroyed unsaved leaves nothing behind.
+  // beside it (a new name of its own, created exclusively) as they arrive,
+  // and nothing of them stays in memory. Save gives it the target's
+  // permissions, flushes it to disk and renames it over the target; a device
+  // destroyed unsaved leaves nothing behind.
   void WriteTo(const std::string& path);
+  // The temporary the pages go to until Save (empty before WriteTo and after
+  // Save): for a host that removes it when it is interrupted.
+  const std::string& Temporary() const;
   void AddPage(const Page& page);
   // Writes the file once every page has been added, filling in the page
   // count where texts wait for it. The file appears complete or not at all;

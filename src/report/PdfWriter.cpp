@@ -2,6 +2,17 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <random>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
 #endif
 
 #define ZLIB_CONST
@@ -190,6 +201,12 @@ bool PdfFile::Finish(int root, int info) {
   table += "\n%%EOF\n";
   Write(table);
   if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
+    // On disk before the rename puts it in the target's place.
+#ifdef _WIN32
+  if (!failed_ && _commit(_fileno(file_)) != 0) failed_ = true;
+#else
+  if (!failed_ && fsync(fileno(file_)) != 0) failed_ = true;
+#endif
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;
@@ -200,6 +217,16 @@ namespace {
 std::wstring Wide(const std::string& utf8) {
   const std::u16string units = platform::Utf8ToUtf16(utf8);
   return std::wstring(units.begin(), units.end());
+}
+
+// Eight hex digits no other run can expect.
+std::string RandomSuffix() {
+  static std::random_device source;
+  const unsigned value = source();
+  std::string suffix(8, '0');
+  for (int i = 7; i >= 0; --i)
+    suffix[static_cast<std::size_t>(7 - i)] = "0123456789abcdef"[(value >> (i * 4)) & 0xF];
+  return suffix;
 }
 }  // namespace
 
@@ -212,7 +239,40 @@ void RemoveFile(const std::string& path) {
 }
 
 bool MoveFileOver(const std::string& from, const std::string& to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+TemporaryFile CreateTemporaryBeside(const std::string& target) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    TemporaryFile temporary;
+    temporary.Path = target + "." + RandomSuffix() + ".tmp";
+    // CREATE_NEW fails on any existing name, a planted link included.
+    const HANDLE handle = CreateFileW(Wide(temporary.Path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return {};
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (descriptor < 0) {
+      CloseHandle(handle);
+      RemoveFile(temporary.Path);
+      return {};
+    }
+    temporary.File = _fdopen(descriptor, "wb");
+    if (temporary.File == nullptr) {
+      _close(descriptor);
+      RemoveFile(temporary.Path);
+      return {};
+    }
+    return temporary;
+  }
+  return {};
+}
+
+bool SetFinalMode(std::FILE* /*file*/, const std::string& /*target*/) {
+  return true;  // a new file takes the folder's inherited permissions
 }
 #else
 std::FILE* OpenForWriting(const std::string& path) {
@@ -225,6 +285,49 @@ void RemoveFile(const std::string& path) {
 
 bool MoveFileOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+TemporaryFile CreateTemporaryBeside(const std::string& target) {
+  TemporaryFile temporary;
+  std::string name = target + ".XXXXXX.tmp";
+  // O_CREAT | O_EXCL, mode 0600: a planted name (a link too) fails instead.
+  const int descriptor = mkostemps(name.data(), 4, O_CLOEXEC);
+  if (descriptor < 0) return temporary;
+  temporary.File = fdopen(descriptor, "wb");
+  if (temporary.File == nullptr) {
+    close(descriptor);
+    RemoveFile(name);
+    return temporary;
+  }
+  temporary.Path = std::move(name);
+  return temporary;
+}
+
+namespace {
+
+// The process's umask, read without changing it (umask() would, for a
+// moment, for every thread).
+mode_t CurrentUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr)
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  return 022;
+}
+
+}  // namespace
+
+bool SetFinalMode(std::FILE* file, const std::string& target) {
+  struct stat existing {};
+  const mode_t mode = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+                          ? existing.st_mode & 07777
+                          : 0666 & ~CurrentUmask();
+  return fchmod(fileno(file), mode) == 0;
 }
 #endif
 

@@ -86,6 +86,18 @@ class PdfFile {
 // Files by UTF-8 path (wide paths on Windows, so accented folders work).
 std::FILE* OpenForWriting(const std::string& path);
 void RemoveFile(const std::string& path);
+// A new file beside `target` under a name no other run can guess or share
+// (TARGET.XXXXXX.tmp), created exclusively: a link or file planted at that
+// name is an error, never followed or reused. On Linux it is the owner's
+// alone until SetFinalMode. Null File on failure.
+struct TemporaryFile {
+  std::FILE* File = nullptr;
+  std::string Path;
+};
+TemporaryFile CreateTemporaryBeside(const std::string& target);
+// Gives the temporary the permission bits of the file it will replace, or
+// those a new file gets (0666 less the umask); Linux only, a no-op elsewhere.
+bool SetFinalMode(std::FILE* file, const std::string& target);
 // Moves `from` over `to`, replacing it. False on failure.
 bool MoveFileOver(const std::string& from, const std::string& to);
 

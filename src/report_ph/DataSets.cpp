@@ -43,6 +43,9 @@ void TDadosRelatorio::AbreRelatorio(const TEscolhasRelatorio& escolhas,
   Q_Relatorio.ParamByName("FILTRARPROCEDENCIA").SetAsInteger(filtros.filtrarProcedencia);
   Q_Relatorio.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
   Reopen(cds_Relatorio);
+  TotalCamara.Clear();
+  LegendaCamara.Clear();
+  aberturasSomadas_.clear();
 }
 
 void TDadosRelatorio::SetPerOpening(db::Query& query, const TEscolhasRelatorio& escolhas,
@@ -63,6 +66,15 @@ void TDadosRelatorio::ppDetailBand1BeforePrint(const TEscolhasRelatorio& escolha
   CDS_Total.Close();
   SetPerOpening(Q_Total, escolhas, filtros);
   Reopen(CDS_Total);
+  // The report groups consecutive openings of one chamber.
+  const double camara = cds_Relatorio.FieldByName("ID_CAMARA").AsFloat();
+  if (aberturasSomadas_.empty() || camara != camaraSomada_) {
+    TotalCamara.Clear();
+    aberturasSomadas_.clear();
+    camaraSomada_ = camara;
+  }
+  aberturasSomadas_.push_back(cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat());
+  TotalCamara.AddSummed(CDS_Total, "QUANTIDADE", "QTDE_TOTAL");
 }
 
 void TDadosRelatorio::AbreLotes(const TEscolhasRelatorio& escolhas,
@@ -107,11 +119,19 @@ void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
 }
 
 void TDadosRelatorio::AbreLegenda() {
-  CDS_Legenda.Close();
-  Q_Legenda.ParamByName("ID_HISTORICO_ABERTURA_CAMARA")
-      .SetAsFloat(cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat());
-  Q_Legenda.ParamByName("ID_CAMARA").SetAsFloat(cds_Relatorio.FieldByName("ID_CAMARA").AsFloat());
-  Reopen(CDS_Legenda);
+  const double camara = cds_Relatorio.FieldByName("ID_CAMARA").AsFloat();
+  std::vector<double> aberturas = aberturasSomadas_;
+  if (aberturas.empty() || camara != camaraSomada_) {
+    aberturas = {cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat()};
+  }
+  LegendaCamara.Clear();
+  for (const double abertura : aberturas) {
+    CDS_Legenda.Close();
+    Q_Legenda.ParamByName("ID_HISTORICO_ABERTURA_CAMARA").SetAsFloat(abertura);
+    Q_Legenda.ParamByName("ID_CAMARA").SetAsFloat(camara);
+    Reopen(CDS_Legenda);
+    LegendaCamara.AddDistinct(CDS_Legenda, "CLASSIFICACAO_RASTREABILIDADE");
+  }
 }
 
 bool TDadosRelatorio::AbreLegendaAnomalias() {

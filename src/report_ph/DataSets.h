@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/Connection.h"
 #include "db/DataSet.h"
 #include "db/Query.h"
 #include "platform/DateTime.h"
+#include "report_ph/ChamberRows.h"
 #include "report_ph/Filters.h"
 
 namespace r10::report_ph {
@@ -31,7 +33,7 @@ class TDadosRelatorio {
   void AbreRelatorio(const TEscolhasRelatorio& escolhas, const TFiltrosRelatorio& filtros);
 
   // Per main row: re-opens the half carcasses and the totals of the current
-  // opening.
+  // opening, and adds the totals to its chamber's (TotalCamara).
   void ppDetailBand1BeforePrint(const TEscolhasRelatorio& escolhas,
                                 const TFiltrosRelatorio& filtros);
   // Per chamber group header: re-opens the opening's batches.
@@ -39,7 +41,8 @@ class TDadosRelatorio {
   // Rewrites scratch keys 5 (destinations) and 6 (reason codes) from the
   // whole run's selection.
   void PreparaLegendas(const TEscolhasRelatorio& escolhas, const TFiltrosRelatorio& filtros);
-  // Re-opens the pH legend of the current opening.
+  // Re-opens the pH legend for each opening of the current chamber laid out
+  // so far, gathering them in LegendaCamara.
   void AbreLegenda();
   // Re-opens the reasons found; whether there is any.
   bool AbreLegendaAnomalias();
@@ -62,6 +65,10 @@ class TDadosRelatorio {
   db::Query qLegendaAnomalias;
   db::DataSet cdsLegendaAnomalias{qLegendaAnomalias};
   db::Query Q_Anomalias;
+  // What the chamber's totals and legend print: CDS_Total and CDS_Legenda
+  // over every opening of the chamber.
+  ChamberRows TotalCamara;
+  ChamberRows LegendaCamara;
 
  private:
   void SetPerOpening(db::Query& query, const TEscolhasRelatorio& escolhas,
@@ -70,6 +77,9 @@ class TDadosRelatorio {
 
   db::Connection& connection_;
   db::Query insereQtde_;
+  // The chamber whose openings TotalCamara holds, and those openings.
+  double camaraSomada_ = 0;
+  std::vector<double> aberturasSomadas_;
 };
 
 }  // namespace r10::report_ph

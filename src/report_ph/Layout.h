@@ -21,6 +21,8 @@ namespace r10::report_ph {
 //   ppBDEPipeline2  cds_RelatorioItem    (measurement rows of one opening)
 //   ppBDEPipeline3  CDS_Total            (half carcasses by status)
 //   ppBDEPipeline4  CDS_Legenda          (pH ranges of the destinations)
+//                   (the register feeds these two with every opening of the
+//                   chamber gathered: TDadosRelatorio::TotalCamara, LegendaCamara)
 //   ppBDEPipeline5  cds_lotes            (batch numbers of the chamber)
 //   ppBDEPipeline6  cdsLegendaAnomalias  (disqualification reasons)
 struct TPipelinesRelatorio {

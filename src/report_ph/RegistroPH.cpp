@@ -36,7 +36,16 @@ void TRegistroPH::Prepara(const TParametrosRelatorio& parametros) {
   PreparaFiltroProcedencia(connection_, parametros.Destinos, Filtros);
   escolhas_ = parametros.Escolhas;
   MeiasCarcacas = 0;
+  // Every statement of the run reads one state of the plant: a commit by
+  // someone else meanwhile cannot make a chamber's header contradict its
+  // rows. It ends with the run's last statement (the reasons table); a run
+  // that fails keeps it until the next run or until the connection closes
+  // (the connection may go before this object: nothing here touches it at
+  // the end).
+  connection_.EndSnapshot();
+  connection_.BeginSnapshot();
   Dados.AbreRelatorio(escolhas_, Filtros);
+  if (Dados.cds_Relatorio.IsEmpty()) connection_.EndSnapshot();
 }
 
 std::unique_ptr<report::Generator> TRegistroPH::Gera(const report::GenerateOptions& options) {
@@ -93,6 +102,7 @@ void TRegistroPH::ppSummaryBand2BeforePrint() {
 
 void TRegistroPH::ppSummaryBand1BeforePrint() {
   layout_.ppSubReport5->Visible = Dados.AbreLegendaAnomalias();
+  connection_.EndSnapshot();
 }
 
 }  // namespace r10::report_ph

@@ -38,7 +38,8 @@ class TRegistroPH {
 
   // The run's preparation: the filters (chambers, batches, destinations, in
   // that order), then the main rows. A bad list line raises before any
-  // report query opens.
+  // report query opens. From the main rows to the last statement of the
+  // layout the run reads one snapshot of the plant's stored tables.
   void Prepara(const TParametrosRelatorio& parametros);
 
   // Lays the prepared report out, page by page.
@@ -63,8 +64,9 @@ class TRegistroPH {
   TEscolhasRelatorio escolhas_;
   DataSetPipeline ppBDEPipeline1_{Dados.cds_Relatorio};
   DataSetPipeline ppBDEPipeline2_{Dados.cds_RelatorioItem};
-  DataSetPipeline ppBDEPipeline3_{Dados.CDS_Total};
-  DataSetPipeline ppBDEPipeline4_{Dados.CDS_Legenda};
+  // The totals and the legend print what the chamber's openings gathered.
+  DataSetPipeline ppBDEPipeline3_{Dados.TotalCamara, [this] { Dados.TotalCamara.Clear(); }};
+  DataSetPipeline ppBDEPipeline4_{Dados.LegendaCamara, [this] { Dados.LegendaCamara.Clear(); }};
   DataSetPipeline ppBDEPipeline5_{Dados.cds_lotes};
   DataSetPipeline ppBDEPipeline6_{Dados.cdsLegendaAnomalias};
   TLayoutRelatorio layout_;

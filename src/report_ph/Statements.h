@@ -279,7 +279,11 @@ inline const std::vector<std::string> kQRelatorioItem = {
     "ORDER BY T.LOTE, T.SEQUENCIAL, T.BANDA",
 };
 
-// Totals of one opening by result and status.
+// Totals of one opening by result and status. The half carcasses are told
+// apart by batch, slaughter sequence and band as text; a number too wide for
+// its mask would print as '#' and merge distinct half carcasses, so both masks
+// hold any integer of Oracle's 38 digits ('00' and '0000' undercounted from
+// batch 100 or sequence 10000 on).
 inline const std::vector<std::string> kQTotal = {
     "SELECT /*PRG#8431*/ status,",
     "decode(status1, 'EX', 'Número de Carcaças Aprovadas:', 'Número de Carcaças Reprovadas:') "
@@ -295,8 +299,8 @@ inline const std::vector<std::string> kQTotal = {
     "DISTINCT x.*",
     "FROM(",
     "SELECT i.Id_Historico_Abertura_Camara,",
-    "to_char(l.sequencia,'00')||'-'||to_char(r.sequencia_abate,'0000')||'-'||i.banda "
-    "lote_seq_banda,",
+    "to_char(l.sequencia,'00000000000000000000000000000000000000')||'-'||to_char(r.sequencia_abate,"
+    "'00000000000000000000000000000000000000')||'-'||i.banda lote_seq_banda,",
     "d.numero_dia,",
     "i.valor_ph,",
     "i.resultado_classificacao  STATUS1 ,",
@@ -331,8 +335,8 @@ inline const std::vector<std::string> kQTotal = {
     "(:FILTRARLOTE = 0))",
     "union all",
     "SELECT i.Id_Historico_Abertura_Camara,",
-    "to_char(l.sequencia,'00')||'-'||to_char(r.sequencia_abate,'0000')||'-'||i.banda "
-    "lote_seq_banda,",
+    "to_char(l.sequencia,'00000000000000000000000000000000000000')||'-'||to_char(r.sequencia_abate,"
+    "'00000000000000000000000000000000000000')||'-'||i.banda lote_seq_banda,",
     "d.numero_dia,",
     "i.valor_ph,",
     "i.resultado_classificacao  STATUS1 ,",

@@ -6,6 +6,7 @@
 #include "plantdb/Server.h"
 #include "platform/Error.h"
 #include "platform/HostPaths.h"
+#include "platform/Text.h"
 
 namespace r10::session {
 namespace {
@@ -42,7 +43,7 @@ void SetEmbeddedServerClock(std::function<platform::TDateTime()> clock) {
 
 std::shared_ptr<db::Driver> DriverForServerName(std::string_view serverName) {
   if (!IsPlantFile(serverName)) {
-    throw Error("O servidor Oracle '" + std::string(serverName) +
+    throw Error("O servidor Oracle '" + platform::ServerNameForMessages(serverName) +
                 "' não pode ser acessado por esta versão da biblioteca: informe em SERVER NAME o "
                 "caminho de um banco de dados da planta.");
   }

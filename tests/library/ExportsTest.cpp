@@ -56,6 +56,14 @@ TEST_F(ExportsTest, CallsFollowTheLibrarysLifeAndFailuresAreReadableAfterwards) 
   dbSync_("SERVER NAME=missing.db\nUSER NAME=karvo\nPASSWORD=segredo");
   EXPECT_THAT(LastError(), HasSubstr("ORA-12154"));
   EXPECT_THAT(LastError(), ::testing::Not(HasSubstr("segredo")));
+  // Lines run together: the password is in the server name the error names.
+  for (const char* separator : {" ", ";", "\t"}) {
+    dbSync_((std::string("SERVER NAME=missing.db") + separator + "USER NAME=karvo" + separator +
+             "PASSWORD=segredo")
+                .c_str());
+    EXPECT_THAT(LastError(), HasSubstr("missing.db")) << separator;
+    EXPECT_THAT(LastError(), ::testing::Not(HasSubstr("segredo"))) << separator;
+  }
   libExit_();
   EXPECT_EQ(lastError_(), nullptr);
   libExit_();  // a second LibExit is harmless

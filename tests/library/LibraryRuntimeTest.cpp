@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -148,17 +149,21 @@ TEST_F(LibraryRuntimeTest, ANullSettingsPointerIsTheEmptyText) {
 }
 
 TEST_F(LibraryRuntimeTest, AnUnterminatedSettingsTextIsRefusedAndChangesNothing) {
-  Store("SERVER NAME=plant.db\nPASSWORD=keep");
-  test::GuardedPage page;
-  try {
-    runtime.DBSyncXE(page.PlaceAtEnd("SERVER NAME=other\nPASSWORD=new", false));
-    FAIL() << "accepted an unterminated text";
-  } catch (const Error& error) {
-    EXPECT_THAT(error.what(), HasSubstr("não termina"));
-    EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("new")));
+  // Next to an unmapped page, and next to a mapped one without access.
+  for (const bool mappedWithoutAccess : {false, true}) {
+    SCOPED_TRACE(mappedWithoutAccess);
+    Store("SERVER NAME=plant.db\nPASSWORD=keep");
+    test::GuardedPage page(mappedWithoutAccess);
+    try {
+      runtime.DBSyncXE(page.PlaceAtEnd("SERVER NAME=other\nPASSWORD=new", false));
+      ADD_FAILURE() << "accepted an unterminated text";
+    } catch (const Error& error) {
+      EXPECT_THAT(error.what(), HasSubstr("não termina"));
+      EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("new")));
+    }
+    EXPECT_EQ(Connection().Database(), "plant.db");
+    EXPECT_EQ(Connection().Password(), "keep");
   }
-  EXPECT_EQ(Connection().Database(), "plant.db");
-  EXPECT_EQ(Connection().Password(), "keep");
 }
 
 TEST_F(LibraryRuntimeTest, ASettingsTextOverTheLimitIsRefused) {
@@ -211,6 +216,31 @@ TEST_F(LibraryRuntimeTest, RefusedSessionsKeepTheNewSettingsAndStayClosed) {
     EXPECT_EQ(runtime.State(), LibraryState::Loaded) << c.Error;
     EXPECT_EQ(Connection().Database(), c.Database) << c.Error;
     EXPECT_EQ(Connection().Password(), c.Password) << c.Error;
+  }
+}
+
+// Settings whose lines run together put the password into the server name;
+// no connect failure may quote it, whatever the separator and the cause.
+TEST_F(LibraryRuntimeTest, NoConnectFailureQuotesThePassword) {
+  const test::PlantFile plant;
+  const std::string secret = "Segredo-Que-Nunca-Aparece";
+  const std::string notPlant = plant.Folder().Text() + "vazio.db";
+  std::ofstream(notPlant, std::ios::binary).flush();
+  const std::string servers[] = {plant.Path(), plant.Path() + ".missing", "PLANTA_PRODUCAO",
+                                 notPlant};
+  for (const std::string& server : servers) {
+    for (const char* separator : {"\n", "\r\n", " ", ";", "\t", ""}) {
+      const std::string text = "SERVER NAME=" + server + separator + "USER NAME=KARVO" + separator +
+                               "PASSWORD=" + secret;
+      SCOPED_TRACE(text);
+      try {
+        runtime.DBSyncXE(text.c_str());
+        ADD_FAILURE() << "connected";
+      } catch (const Error& error) {
+        EXPECT_THAT(error.what(), ::testing::Not(HasSubstr(secret)));
+        EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("Segredo")));
+      }
+    }
   }
 }
 

@@ -1,5 +1,9 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -150,6 +154,49 @@ TEST_F(PlantServerTest, ADatabaseThatIsNotAPlantIsRefused) {
   sqlite3_exec(db, "CREATE TABLE T (A)", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   EXPECT_THAT(ErrorOf([&] { Connect("KARVO", kUserPassword, empty); }), HasSubstr("ORA-12154"));
+}
+
+// A plant file cut short or damaged opens and would answer wrongly: it is
+// refused at the connect with the file and the cause named (an empty one as
+// no plant).
+TEST_F(PlantServerTest, AFileCutShortOrDamagedIsRefusedByName) {
+  const auto variant = [](const char* name, const std::function<void(std::string&)>& change) {
+    std::ifstream in(file_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    change(bytes);
+    const std::string path = folder_->Text() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  const std::uintmax_t size = std::filesystem::file_size(file_);
+  const struct {
+    std::string Path;
+    std::string Cause;
+  } cases[] = {
+      {variant("one-byte-short.db", [](std::string& b) { b.pop_back(); }),
+       "está incompleto: tem " + std::to_string(size - 1) + " bytes, e seu cabeçalho indica " +
+           std::to_string(size) + "."},
+      {variant("half.db", [](std::string& b) { b.resize(b.size() / 2); }), "está incompleto"},
+      {variant("empty-file.db", [](std::string& b) { b.clear(); }), "está vazio."},
+      {variant("text.db", [](std::string& b) { b = "SERVER NAME=plant.db\n"; }),
+       "não é um banco de dados SQLite."},
+      // The second page's b-tree header overwritten: SQLite's check finds it.
+      {variant("damaged.db",
+               [](std::string& b) {
+                 const std::size_t page =
+                     (static_cast<unsigned char>(b[16]) << 8) | static_cast<unsigned char>(b[17]);
+                 for (std::size_t i = page; i < page + 12; ++i)
+                   b[i] = '\x7f';
+               }),
+       "está danificado (verificação do SQLite: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const std::string message = ErrorOf([&] { Connect("KARVO", kUserPassword, c.Path); });
+    EXPECT_THAT(message, HasSubstr("\"" + c.Path + "\" " + c.Cause));
+    EXPECT_THAT(message, ::testing::Not(HasSubstr(kUserPassword)));
+  }
+  EXPECT_NO_THROW(Connect());
 }
 
 TEST_F(PlantServerTest, ThePlantTablesNeedTheRoleAndItsPassword) {

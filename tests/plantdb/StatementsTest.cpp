@@ -446,6 +446,46 @@ TEST_F(StatementsTest, TotalsOfAnOpeningByResultAndStatus) {
             (Rows{"CONDENAÇÃO TOTAL|Número de Carcaças Reprovadas:|2|2"}));
 }
 
+// Half carcasses are told apart by batch, slaughter sequence and band as
+// text: batches past 99 and sequences past 9999 must stay distinct. Opening
+// 106 (chamber 2) gets band-1 halves of batches 99, 100, 101 (sequence 5)
+// and of batch 99 with sequences 9999, 10000, 10001.
+TEST_F(StatementsTest, TotalsCountEveryHalfCarcassWhateverItsNumbers) {
+  const auto change = [](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  change(R"sql(
+INSERT INTO "KARVO_PEC.LOTE_ABATE" VALUES (10, 99, 45572, 1, 1, 4), (11, 100, 45572, 1, 1, 1),
+  (12, 101, 45572, 1, 1, 1);
+INSERT INTO "KARVO_PEC.REGISTRO_ABATE" VALUES
+  (20, 12, 10, 5, 'B20', NULL, 1, 'M', 1, 1, 1, 'EX', NULL, NULL),
+  (21, 12, 11, 5, 'B21', NULL, 1, 'M', 1, 1, 1, 'EX', NULL, NULL),
+  (22, 12, 12, 5, 'B22', NULL, 1, 'M', 1, 1, 1, 'EX', NULL, NULL),
+  (23, 12, 10, 9999, 'B23', NULL, 1, 'M', 1, 1, 1, 'EX', NULL, NULL),
+  (24, 12, 10, 10000, 'B24', NULL, 1, 'M', 1, 1, 1, 'EX', NULL, NULL),
+  (25, 12, 10, 10001, 'B25', NULL, 1, 'M', 1, 1, 1, 'EX', NULL, NULL);
+INSERT INTO "KARVO_PEC.HISTORICO_ABERTURA_CAMARA" VALUES
+  (106, 10, 2, 1, 45572, 45572.5, 45573.5, 7, 7, 0, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL);
+INSERT INTO "KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM" VALUES
+  (20, 106, 20, 1, 5.6, 'EX', 1), (21, 106, 21, 1, 5.6, 'EX', 1), (22, 106, 22, 1, 5.6, 'EX', 1),
+  (23, 106, 23, 1, 5.6, 'EX', 1), (24, 106, 24, 1, 5.6, 'EX', 1), (25, 106, 25, 1, 5.6, 'EX', 1);
+)sql");
+  const Rows totals = PerOpening(statements::kQTotal, 106, 2, {}, {"SITUACAO", "QUANTIDADE"});
+  const Rows items = PerOpening(statements::kQRelatorioItem, 106, 2, {}, {"LOTE", "SEQUENCIAL"});
+  change(R"sql(
+DELETE FROM "KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM" WHERE ID_HISTORICO_ABERTURA_CAMARA = 106;
+DELETE FROM "KARVO_PEC.HISTORICO_ABERTURA_CAMARA" WHERE ID_HISTORICO_ABERTURA_CAMARA = 106;
+DELETE FROM "KARVO_PEC.REGISTRO_ABATE" WHERE ID_REGISTRO_ABATE BETWEEN 20 AND 25;
+DELETE FROM "KARVO_PEC.LOTE_ABATE" WHERE ID_LOTE_ABATE BETWEEN 10 AND 12;
+)sql");
+  EXPECT_EQ(items, (Rows{"99|5", "99|9999", "99|10000", "99|10001", "100|5", "101|5"}));
+  EXPECT_EQ(totals, (Rows{"Número de Carcaças Aprovadas:|6"}));
+}
+
 TEST_F(StatementsTest, BatchesOfAnOpening) {
   EXPECT_EQ(PerOpening(statements::kQLotes, 100, 1, {}, {"LOTE"}), (Rows{"1"}));
   EXPECT_EQ(PerOpening(statements::kQLotes, 101, 1, {}, {"LOTE"}), (Rows{"2"}));

@@ -23,8 +23,13 @@ TEST(ReadForeignCStringTest, TextLongerThanTheLimitIsRefused) {
 }
 
 TEST(ReadForeignCStringTest, UnterminatedTextRunningIntoAnUnreadablePageIsRefused) {
-  GuardedPage page;
-  EXPECT_EQ(ReadForeignCString(page.PlaceAtEnd("PASSWORD=abc", false), 1 << 20), std::nullopt);
+  // The next page unmapped, or mapped with no access (PROT_NONE).
+  for (const bool mappedWithoutAccess : {false, true}) {
+    GuardedPage page(mappedWithoutAccess);
+    EXPECT_EQ(ReadForeignCString(page.PlaceAtEnd("PASSWORD=abc", false), 1 << 20), std::nullopt)
+        << mappedWithoutAccess;
+    EXPECT_EQ(ReadForeignCString(page.PastTheEnd(), 1 << 20), std::nullopt) << mappedWithoutAccess;
+  }
 }
 
 TEST(ReadForeignCStringTest, TextEndingOnTheLastReadableByteIsRead) {

@@ -95,5 +95,33 @@ TEST(TrimTest, RemovesBlanksAndControlCharactersAtBothEnds) {
   EXPECT_EQ(Trim("\xC2\xA0x"), "\xC2\xA0x");  // no-break space is not a control character
 }
 
+TEST(MaskSecretsTest, PasswordsAndRolePasswordsNeverSurvive) {
+  const struct {
+    const char* Text;
+    const char* Masked;
+  } cases[] = {
+      {"plant.db USER NAME=KARVO PASSWORD=segredo", "plant.db USER NAME=KARVO PASSWORD=***"},
+      {"plant.db;USER NAME=KARVO;password = seg redo;DEFAULT COMPANY=1",
+       "plant.db;USER NAME=KARVO;password =***"},
+      {"a\tPassWord=segredo\r\nDEFAULT COMPANY=1", "a\tPassWord=***\r\nDEFAULT COMPANY=1"},
+      {"PASSWORD=", "PASSWORD=***"},
+      // The word up to the next blank: a ';' may belong to it.
+      {"SET ROLE KARVO_USER IDENTIFIED BY Segredo2024; x",
+       "SET ROLE KARVO_USER IDENTIFIED BY *** x"},
+      {"set role r identified  by\tsegredo", "set role r identified  by\t***"},
+      // Nothing secret: unchanged.
+      {"ORA-01017: invalid username/password; logon denied",
+       "ORA-01017: invalid username/password; logon denied"},
+      {"PASSWORDS are not kept", "PASSWORDS are not kept"},
+      {"identified by", "identified by"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MaskSecrets(c.Text), c.Masked) << c.Text;
+  // A server name is quoted by its first line only.
+  EXPECT_EQ(ServerNameForMessages(" plant.db\nUSER NAME=K\nPASSWORD=x"), "plant.db");
+  EXPECT_EQ(ServerNameForMessages("plant.db PASSWORD=x y"), "plant.db PASSWORD=***");
+}
+
 }  // namespace
 }  // namespace r10::platform

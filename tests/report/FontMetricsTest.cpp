@@ -59,5 +59,51 @@ TEST(FontMetricsTest, WrapBreaksAtBlanksAndInsideLongWords) {
   }
 }
 
+TEST(FontMetricsTest, FitShrinksToTheFloorThenCutsAtTheEndWithAMark) {
+  const std::string id = "105000350000007";
+  const std::string reasons = "12,15,18,21,24,27,30,33,36,39,42,45,48,51";  // 41 characters
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const struct {
+    const char* Name;
+    double Size;
+    std::string Text;
+    Micro Width;
+    std::int32_t SizeCentiPt;  // the size it is drawn at
+    bool Cut;
+  } cases[] = {
+      {"fits as it is", 7, id, 25000, 700, false},
+      // 20.6 mm at 7 pt in the 17.99 mm SISBOV cell: 6.1 pt.
+      {"a 15-digit ID shrinks whole", 7, id, 17990, 610, false},
+      {"exactly as wide", 7, id, TextWidth(Key(7), id), 700, false},
+      // 5 pt is the floor of 7 pt (70 % would be 4.9 pt) and of 6 pt.
+      {"reasons past the floor are cut", 6, reasons, 17000, 500, true},
+      {"the floor of a large size is 70 %", 20, id, 20000, 1400, true},
+      {"even the mark does not fit", 7, id, 100, 500, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const FittedText fitted = FitText(Key(c.Size, true), c.Text, c.Width);
+    EXPECT_EQ(fitted.Font.sizeCentiPt, c.SizeCentiPt);
+    EXPECT_EQ(fitted.Font.face, Face::HelveticaBold);
+    EXPECT_EQ(fitted.Cut, c.Cut);
+    EXPECT_EQ(fitted.Width, TextWidth(fitted.Font, fitted.Text));
+    if (c.Width >= TextWidth(fitted.Font, ellipsis)) {
+      EXPECT_LE(fitted.Width, c.Width);
+    }
+    if (!c.Cut) {
+      EXPECT_EQ(fitted.Text, c.Text);
+      continue;
+    }
+    // Cut at its end only: what is left is the text's start, then the mark,
+    // and one more character would not have fitted.
+    ASSERT_TRUE(fitted.Text.ends_with(ellipsis));
+    const std::string kept = fitted.Text.substr(0, fitted.Text.size() - ellipsis.size());
+    EXPECT_TRUE(c.Text.starts_with(kept));
+    if (c.Width >= TextWidth(fitted.Font, ellipsis)) {
+      EXPECT_GT(TextWidth(fitted.Font, c.Text.substr(0, kept.size() + 1) + ellipsis), c.Width);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace r10::report

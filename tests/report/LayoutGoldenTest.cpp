@@ -212,7 +212,7 @@ TEST(LayoutGoldenTest, MultiColumnSubReportWrapsToNewRowsAndSums) {
   ExpectMatchesGolden("multi_column", Dump(r));
 }
 
-TEST(LayoutGoldenTest, AutoSizeAlignmentWordWrapClippingAndOpaqueText) {
+TEST(LayoutGoldenTest, AutoSizeAlignmentWordWrapFittingAndOpaqueText) {
   MemoryPipeline main({"STATUS"}, {{Value::Text("Hold: sample mislabelled, second probe required")},
                                    {Value::Text("OK")}});
   Report r;
@@ -226,8 +226,10 @@ TEST(LayoutGoldenTest, AutoSizeAlignmentWordWrapClippingAndOpaqueText) {
   static_cast<Label&>(*title.Elements.back()).AutoSize = true;
   AddLabel(title, "Linha: 3", 62000, 0, 1000).AutoSize = true;
   AddLabel(title, "centro", 0, 6000, 30000).Alignment = Align::Centre;
-  // Wider than its fixed box: cut at the box.
+  // Wider than its fixed box even at 5.6 pt (70 % of 8 pt): cut at its end
+  // with a mark; a shorter text only shrinks.
   AddLabel(title, "Supervisor de Qualidade", 32000, 6000, 15000).Alignment = Align::Centre;
+  AddLabel(title, "Inspetor 0123", 50000, 6000, 15000).Alignment = Align::Centre;
   Label& opaque = AddLabel(title, "R10", 70000, 6000, 15000);
   opaque.Transparent = false;
   opaque.BackColor = 15658734;

@@ -3,9 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/Error.h"
 #include "report/Generator.h"
@@ -30,6 +35,20 @@ std::string ReadFile(const fs::path& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+// The temporaries a device made beside `target` (TARGET.XXXXXX.tmp).
+std::vector<fs::path> Temporaries(const fs::path& target) {
+  std::vector<fs::path> found;
+  const std::string prefix = target.filename().string() + ".";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && name.ends_with(".tmp")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+void ExpectXrefPointsAtObjects(const std::string& pdf);
 
 int CountPages(const std::string& pdf) {
   int pages = 0;
@@ -74,7 +93,7 @@ class PdfDeviceTest : public ::testing::Test {
     box.BrushColor = 15658734;
     Place(detail.Add<Line>(), 0, 0, 90000, 5000).Edge = Line::Position::Bottom;
     AddField(detail, data, "TEXT", 1000, 500, 38000).TextFont.Color = Rgb(0, 0, 128);
-    AddLabel(detail, "Motivo Desclassificação", 41000, 500, 10000);  // cut at its box
+    AddLabel(detail, "Motivo Desclassificação", 41000, 500, 10000);  // wider than its box
   }
 
   fs::path dir_;
@@ -92,7 +111,7 @@ TEST_F(PdfDeviceTest, WritesEveryPageWithAccentsAndThePageCount) {
   const std::string pdf = ReadFile(out);
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(CountPages(pdf), 3);
-  EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+  EXPECT_TRUE(Temporaries(out).empty());
 
 #ifndef _WIN32
   // Poppler reads it back: the pages, the accented texts and the resolved count.
@@ -117,8 +136,121 @@ TEST_F(PdfDeviceTest, UnwritableTargetIsAnErrorAndLeavesNoFile) {
   const fs::path out = dir_ / "missing" / "out.pdf";
   EXPECT_THROW(WritePdf(r, FixedOptions(), out.string()), Error);
   EXPECT_FALSE(fs::exists(out));
-  EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+  EXPECT_TRUE(Temporaries(out).empty());
 }
+
+#ifndef _WIN32
+// A FIFO (or a device, which a test must not risk) as the output, named first
+// or at the save, is refused before anything is written: it stays a FIFO and
+// no temporary is left.
+TEST_F(PdfDeviceTest, AFifoAsTheTargetIsRefused) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool streamed : {true, false}) {
+    SCOPED_TRACE(streamed);
+    MemoryPipeline data({"TEXT"}, {{Value::Text("x")}});
+    Report r;
+    Build(r, data);
+    PdfDevice device;
+    try {
+      if (streamed) device.WriteTo(fifo.string());
+      for (Page& page : GenerateAll(r, FixedOptions()))
+        device.AddPage(page);
+      device.Save(fifo.string(), 1);
+      ADD_FAILURE() << "written";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()), "Não foi possível gravar o arquivo \"" + fifo.string() +
+                                               "\": não é um arquivo comum.");
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(Temporaries(fifo).empty());
+  }
+}
+#endif
+
+#ifndef _WIN32
+// The temporary is a new file of its own: a link planted at the name a run
+// used to take is neither followed nor touched, and two runs writing one
+// output at once each finish a whole file (the last one's stays).
+TEST_F(PdfDeviceTest, TheTemporaryIsANewFileNoOtherRunShares) {
+  const fs::path out = dir_ / "out.pdf";
+  const fs::path victim = dir_ / "victim.txt";
+  std::ofstream(victim) << "intact";
+  fs::create_symlink(victim, out.string() + ".tmp");
+
+  const auto onePage = [](const char* text) {
+    Page p;
+    p.Width = p.Height = 100000;
+    TextOp t;
+    t.Text = text;
+    t.Baseline = 50000;
+    p.Ops.push_back(t);
+    return p;
+  };
+  PdfDevice first, second;
+  first.WriteTo(out.string());
+  second.WriteTo(out.string());
+  EXPECT_NE(first.Temporary(), second.Temporary());
+  EXPECT_NE(first.Temporary(), out.string() + ".tmp");
+  for (int i = 0; i < 3; ++i) {
+    first.AddPage(onePage("primeira"));
+    second.AddPage(onePage("segunda"));
+  }
+  second.AddPage(onePage("segunda"));
+  first.Save(out.string(), 3);
+  second.Save(out.string(), 4);
+
+  const std::string pdf = ReadFile(out);
+  EXPECT_EQ(CountPages(pdf), 4);
+  ExpectXrefPointsAtObjects(pdf);
+  EXPECT_EQ(ReadFile(victim), "intact");
+  EXPECT_TRUE(fs::is_symlink(out.string() + ".tmp"));
+  fs::remove(out.string() + ".tmp");
+  EXPECT_TRUE(Temporaries(out).empty());
+}
+
+// The temporary is the owner's alone while it is written; the saved file has
+// the permissions of the one it replaced, or those of a new file.
+TEST_F(PdfDeviceTest, TheSavedFileKeepsThePermissionsOfTheOneItReplaces) {
+  using fs::perms;
+  const mode_t oldMask = ::umask(027);
+  const struct {
+    const char* Name;
+    std::optional<perms> Existing;
+    perms Expected;
+  } cases[] = {
+      {"replaces a group-readable file", perms::owner_read | perms::owner_write | perms::group_read,
+       perms::owner_read | perms::owner_write | perms::group_read},
+      {"replaces a file everyone may write",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read | perms::others_write,
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+           perms::others_read | perms::others_write},
+      {"a new file: 0666 less the umask 027", std::nullopt,
+       perms::owner_read | perms::owner_write | perms::group_read},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path out = dir_ / "permissions.pdf";
+    fs::remove(out);
+    if (c.Existing) {
+      std::ofstream(out) << "old";
+      fs::permissions(out, *c.Existing);
+    }
+    PdfDevice device;
+    device.WriteTo(out.string());
+    EXPECT_EQ(fs::status(device.Temporary()).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+    Page p;
+    p.Width = p.Height = 100000;
+    device.AddPage(p);
+    device.Save(out.string(), 1);
+    EXPECT_EQ(fs::status(out).permissions() & perms::all, c.Expected);
+    EXPECT_EQ(CountPages(ReadFile(out)), 1);
+  }
+  ::umask(oldMask);
+}
+#endif
 
 TEST_F(PdfDeviceTest, ReplacesAnExistingFile) {
   MemoryPipeline data({"TEXT"}, {{Value::Text("x")}});
@@ -204,14 +336,15 @@ TEST_F(PdfDeviceTest, PagesWrittenAsTheyComeLeaveNothingWhenNeverSaved) {
   {
     PdfDevice device;
     device.WriteTo(out.string());
-    EXPECT_TRUE(fs::exists(out.string() + ".tmp"));
+    ASSERT_EQ(Temporaries(out).size(), 1u);
+    EXPECT_EQ(fs::path(device.Temporary()), Temporaries(out)[0]);
     Page p;
     p.Width = p.Height = 100000;
     device.AddPage(p);
     EXPECT_THROW(device.WriteTo((dir_ / "other.pdf").string()), Error);
   }
   EXPECT_FALSE(fs::exists(out));
-  EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+  EXPECT_TRUE(Temporaries(out).empty());
 
   PdfDevice device;
   try {
@@ -471,16 +604,17 @@ TEST_F(PdfDeviceTest, SavesIntoAFolderWithAnAccentedName) {
   device.Save(target, 1);
   ASSERT_TRUE(fs::exists(fs::u8path(target)));
   EXPECT_EQ(CountPages(ReadFile(fs::u8path(target))), 1);
-  EXPECT_FALSE(fs::exists(fs::u8path(target + ".tmp")));
+  EXPECT_TRUE(Temporaries(fs::u8path(target)).empty());
 }
 
 TEST_F(PdfDeviceTest, AFailedSaveLeavesNothingBehind) {
   const struct {
     const char* Name;
     fs::path Target;
+    std::string Cause;  // after the path
   } cases[] = {
-      {"missing folder", dir_ / "missing" / "out.pdf"},
-      {"target is a folder", dir_ / "folder"},
+      {"missing folder", dir_ / "missing" / "out.pdf", ""},
+      {"target is a folder", dir_ / "folder", ": não é um arquivo comum"},
   };
   fs::create_directories(dir_ / "folder" / "inside");
   for (const auto& c : cases) {
@@ -493,10 +627,10 @@ TEST_F(PdfDeviceTest, AFailedSaveLeavesNothingBehind) {
       ADD_FAILURE() << c.Name;
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()),
-                "Não foi possível gravar o arquivo \"" + c.Target.string() + "\".")
+                "Não foi possível gravar o arquivo \"" + c.Target.string() + "\"" + c.Cause + ".")
           << c.Name;
     }
-    EXPECT_FALSE(fs::exists(c.Target.string() + ".tmp")) << c.Name;
+    EXPECT_TRUE(Temporaries(c.Target).empty()) << c.Name;
   }
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(fs::exists(dir_ / "folder" / "inside"));

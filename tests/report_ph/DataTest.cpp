@@ -1,6 +1,8 @@
 // The report's filters and data sets on a small generated plant.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/Error.h"
 #include "report_ph/DataSets.h"
 #include "report_ph/Filters.h"
+#include "report_ph/Statements.h"
 #include "session/Databases.h"
 #include "session/GlobalLibrary.h"
 #include "support/PlantFile.h"
@@ -124,6 +127,94 @@ TEST_F(ReportDataTest, ARunOpensTheMainRowsAndEachOpeningsDataSets) {
   dados.cds_Relatorio.First();
   dados.AbreLegenda();
   EXPECT_GT(dados.CDS_Legenda.RecordCount(), 0u);
+}
+
+// The last chamber is opened twice: it lists both openings' half carcasses,
+// so its totals count them all and its legend names the destinations of
+// both. Expected: each opening's own totals and legend, added up.
+TEST_F(ReportDataTest, AChambersTotalsAndLegendCoverEveryOpeningItLists) {
+  // Openings of even and odd ids (the last chamber has one of each) send
+  // their half carcasses to two different destinations with a pH range.
+  const struct {
+    const char* Pick;
+    int Parity;
+  } destinations[] = {{"MIN", 0}, {"MAX", 1}};
+  for (const auto& d : destinations) {
+    plant.Change(std::string("UPDATE \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" SET "
+                             "ID_DESTINO_ABATE = (SELECT ") +
+                 d.Pick +
+                 "(ID_DESTINO_ABATE) FROM \"KARVO_PEC.DESTINO_ABATE\" WHERE "
+                 "CLASSIFICACAO_RASTREABILIDADE IS NOT NULL) WHERE "
+                 "ID_HISTORICO_ABERTURA_CAMARA % 2 = " +
+                 std::to_string(d.Parity));
+  }
+  plant.Change(
+      "UPDATE \"KARVO_PEC.REGISTRO_ABATE\" SET PROCEDENCIA_PH = (SELECT MIN(ID_DESTINO_ABATE) "
+      "FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" I WHERE I.ID_REGISTRO_ABATE = "
+      "\"KARVO_PEC.REGISTRO_ABATE\".ID_REGISTRO_ABATE), PROCEDENCIA_PH_B = NULL");
+  TDadosRelatorio dados(Connection());
+  PreparaFiltroCamara(Connection(), {}, filtros);
+  PreparaFiltroLote(Connection(), {}, filtros);
+  PreparaFiltroProcedencia(Connection(), {}, filtros);
+  const TEscolhasRelatorio escolhas{1, 45572, 2};
+  dados.AbreRelatorio(escolhas, filtros);
+  dados.PreparaLegendas(escolhas, filtros);
+  ASSERT_EQ(dados.cds_Relatorio.RecordCount(), 4u);
+  std::map<std::string, double> quantities;  // situation|status
+  std::set<std::string> legend;
+  std::size_t halves = 0;
+  std::set<double> chambers;
+  for (std::size_t recNo : {3u, 4u}) {
+    dados.cds_Relatorio.MoveTo(recNo);
+    chambers.insert(dados.cds_Relatorio.FieldByName("ID_CAMARA").AsFloat());
+    dados.ppDetailBand1BeforePrint(escolhas, filtros);
+    halves += dados.cds_RelatorioItem.RecordCount();
+    for (dados.CDS_Total.First(); !dados.CDS_Total.Eof(); dados.CDS_Total.Next()) {
+      quantities[dados.CDS_Total.FieldByName("SITUACAO").AsString() + "|" +
+                 dados.CDS_Total.FieldByName("STATUS").AsString()] +=
+          dados.CDS_Total.FieldByName("QUANTIDADE").AsFloat();
+    }
+    db::Query own(Connection());
+    own.SetSQL(kQLegenda);
+    own.ParamByName("ID_HISTORICO_ABERTURA_CAMARA")
+        .SetAsFloat(dados.cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat());
+    own.ParamByName("ID_CAMARA").SetAsFloat(dados.cds_Relatorio.FieldByName("ID_CAMARA").AsFloat());
+    own.Open();
+    ASSERT_GT(own.RecordCount(), 0u);
+    for (own.First(); !own.Eof(); own.Next())
+      legend.insert(own.FieldByName("DESCRICAO").AsString());
+  }
+  ASSERT_EQ(chambers.size(), 1u);
+  ASSERT_EQ(legend.size(), 2u);  // one destination per opening
+
+  ChamberRows& totals = dados.TotalCamara;
+  std::map<std::string, double> printed;
+  for (totals.First(); !totals.Eof(); totals.Next()) {
+    printed[totals.FieldByName("SITUACAO").AsString() + "|" +
+            totals.FieldByName("STATUS").AsString()] = totals.FieldByName("QUANTIDADE").AsFloat();
+    EXPECT_EQ(totals.FieldByName("QTDE_TOTAL").AsFloat(), static_cast<double>(halves));
+  }
+  EXPECT_EQ(printed, quantities);
+
+  dados.AbreLegenda();
+  std::set<std::string> printedLegend;
+  std::vector<std::string> classes;
+  ChamberRows& rows = dados.LegendaCamara;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    printedLegend.insert(rows.FieldByName("DESCRICAO").AsString());
+    classes.push_back(rows.FieldByName("CLASSIFICACAO_RASTREABILIDADE").AsString());
+  }
+  EXPECT_EQ(printedLegend, legend);
+  EXPECT_EQ(rows.RecordCount(), legend.size());
+  EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
+
+  // The next chamber starts again.
+  dados.cds_Relatorio.MoveTo(1);
+  dados.ppDetailBand1BeforePrint(escolhas, filtros);
+  std::size_t firstChamber = 0;
+  for (totals.First(); !totals.Eof(); totals.Next())
+    firstChamber = static_cast<std::size_t>(totals.FieldByName("QTDE_TOTAL").AsFloat());
+  EXPECT_EQ(firstChamber, dados.cds_RelatorioItem.RecordCount());
 }
 
 TEST_F(ReportDataTest, LegendKeysCountEveryReasonCodeOccurrence) {

@@ -2,11 +2,14 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "LayoutFixture.h"
 #include "report/PdfDevice.h"
+#include "support/PageRaster.h"
+#include "support/TempFolder.h"
 
 namespace r10::report_ph {
 namespace {
@@ -21,7 +24,7 @@ TEST(LayoutPdfTest, WritesTheDocumentWithItsPortugueseTexts) {
   report::WritePdf(day.layout.ppRelatorio, testing::RelatorioDay::Options(), out.string());
   ASSERT_TRUE(fs::exists(out));
   EXPECT_GT(fs::file_size(out), 1000u);
-  EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
 #ifndef _WIN32
   if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
@@ -45,6 +48,49 @@ TEST(LayoutPdfTest, WritesTheDocumentWithItsPortugueseTexts) {
 #endif
   fs::remove_all(dir);
 }
+
+#ifndef _WIN32
+// The measurement table's cells overlap their neighbours by a fraction of a
+// millimetre, so each cell's white fill covers the outline of the cell before
+// it. Poppler's picture of the PDF must show the same lines as the page
+// model painted in element order: one line per column edge, no doubled or
+// thickened ones.
+TEST(LayoutPdfTest, ColumnEdgesInThePdfAreThoseOfThePageModel) {
+  testing::RelatorioDay day;
+  std::vector<report::Page> pages = day.Pages();
+  ASSERT_FALSE(pages.empty());
+  report::Page page = pages[0];
+  std::erase_if(page.Ops, [](const report::DrawOp& op) {
+    return std::holds_alternative<report::TextOp>(op);
+  });
+  const test::TempFolder folder;
+  const std::string pdf = folder.Text() + "page.pdf";
+  report::PdfDevice device;
+  device.AddPage(page);
+  device.Save(pdf, 1);
+  constexpr int kDpi = 150;
+  const std::string command = "pdftoppm -gray -aa no -aaVector no -singlefile -r " +
+                              std::to_string(kDpi) + " '" + pdf + "' '" + folder.Text() +
+                              "page' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "poppler-utils (pdftoppm) is needed";
+  const test::GreyPicture poppler = test::ReadPgm(folder.Text() + "page.pgm");
+  const test::PageRaster model(page, kDpi);
+  ASSERT_EQ(poppler.Width, model.Picture().Width);
+  ASSERT_EQ(poppler.Height, model.Picture().Height);
+
+  // Rounding may move an edge by a pixel; a doubled line lies three away.
+  const auto describe = [](const std::vector<std::pair<int, int>>& pixels) {
+    std::string text = std::to_string(pixels.size()) + " pixels, first:";
+    for (std::size_t i = 0; i < pixels.size() && i < 8; ++i)
+      text += " (" + std::to_string(pixels[i].first) + "," + std::to_string(pixels[i].second) + ")";
+    return text;
+  };
+  const auto onlyPdf = test::InkMissingFrom(poppler, model.Picture(), 0, poppler.Height, 1);
+  const auto onlyModel = test::InkMissingFrom(model.Picture(), poppler, 0, poppler.Height, 1);
+  EXPECT_TRUE(onlyPdf.empty()) << "ink only in the PDF: " << describe(onlyPdf);
+  EXPECT_TRUE(onlyModel.empty()) << "ink only in the page model: " << describe(onlyModel);
+}
+#endif
 
 }  // namespace
 }  // namespace r10::report_ph

@@ -72,8 +72,8 @@ TEST(LayoutTest, EachChamberStartsAPageWithItsBlockAndTwoOpeningsShareOneGroup) 
   // Chamber 10 (two openings): one header, three rows, one totals table.
   EXPECT_EQ(TextsOf(pages[0], "Câmara 01").size(), 1u);
   EXPECT_EQ(TextsOf(pages[0], "Total de Meias Carcaças").size(), 1u);
-  // Two rows of the first opening; the totals are the last opening's, as the
-  // data set holds them when the footer prints.
+  // Two rows of the first opening; the totals are what their data set holds
+  // when the footer prints (the fixture's handler leaves the last opening's).
   EXPECT_EQ(TextsOf(pages[0], "Mercado Interno").size(), 2u);
   EXPECT_EQ(TextsOf(pages[0], "Desclassificada").size(), 2u);
   EXPECT_TRUE(TextsOf(pages[0], "Câmara 02").empty());
@@ -204,7 +204,7 @@ TEST(LayoutTest, TotalsRestartPerChamberAndSumTheirQuantities) {
   EXPECT_EQ(TextsOf(pages[1], "9").size(), 2u);  // the sum, and batch 9
   EXPECT_EQ(TextsOf(pages[1], "4").size(), 1u);
   EXPECT_EQ(TextsOf(pages[1], "5").size(), 1u);
-  // Chamber 01's totals are those of its last opening, as the data sets hold them.
+  // Chamber 01's totals are what the fixture's data set holds: its last opening's.
   EXPECT_EQ(TextsOf(pages[0], "Desclassificada").size(), 2u);
 }
 
@@ -331,6 +331,36 @@ TEST(LayoutTest, TotalsThatDoNotFitMoveWholeToTheNextPageUnderTheChamberHeader) 
       EXPECT_TRUE(TextsOf(totalsPage, "Mercado Interno").empty());
     }
   }
+}
+
+// A 15-digit ID is wider than the SISBOV and D.I.A. cells at 7 pt: it prints
+// whole, smaller, inside each cell; a reasons list too long even at the
+// smallest size prints its start and a mark, never a text cut at both ends.
+TEST(LayoutTest, WideIdsShrinkWholeAndLongReasonListsAreCutAtTheirEnd) {
+  const std::string reasons = "12,15,18,21,24,27,30,33,36,39,42,45,48,5";  // 40 characters
+  RelatorioDay day;
+  day.itemsOf[1] = {Item(7, 1, "A", 6.0, "Mercado Interno", reasons.c_str())};
+  const auto pages = day.Pages();
+  // Two rows (the second opening's too), each with the ID twice.
+  const auto ids = TextsOf(pages[0], "105123456789012");
+  ASSERT_EQ(ids.size(), 4u);
+  const report::Micro cells[] = {39420, 68270};  // SISBOV, D.I.A.: 17.99 mm each
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(ids[i]->Font.sizeCentiPt, 700);
+    EXPECT_GE(ids[i]->Font.sizeCentiPt, 500);
+    EXPECT_GE(ids[i]->X, kMargin + cells[i % 2]);
+    EXPECT_LE(ids[i]->X + ids[i]->Width, kMargin + cells[i % 2] + 17990);
+    EXPECT_FALSE(ids[i]->Clipped);
+  }
+  const TextOp* list = nullptr;
+  for (const auto& op : pages[0].Ops)
+    if (const auto* t = std::get_if<TextOp>(&op); t && t->Text.starts_with("12,15,")) list = t;
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->Text.ends_with("\xE2\x80\xA6")) << list->Text;
+  EXPECT_EQ(list->Font.sizeCentiPt, 500);
+  EXPECT_GE(list->X, kMargin + 266140);
+  EXPECT_LE(list->X + list->Width, kMargin + 266140 + 17000);
 }
 
 TEST(LayoutTest, EmptyMainDataSetGivesOneBlankPage) {

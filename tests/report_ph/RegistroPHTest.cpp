@@ -2,6 +2,7 @@
 // document and the handlers together, as the parameter form runs them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,38 @@ TEST_F(RegistroPHTest, AGeneratedDayMatchesItsGoldenDump) {
   for (report::Page& page : run.All)
     report::ResolvePageCount(page, run.Pages);
   report::testing::ExpectMatchesGolden("registro_generated_day", report::DumpPages(run.All));
+}
+
+// Another process commits to the plant while a run lays its pages out: the
+// run reads one snapshot from its main rows to its last statement, so what
+// it prints agrees with itself; the commit waits for the run (the demo
+// plant's file keeps a rollback journal) and the next run sees it.
+TEST_F(RegistroPHTest, ARunReadsOneStateOfThePlant) {
+  TRegistroPH registro(module.DBXConnection);
+  registro.Prepara(Day());
+  report::GenerateOptions options;
+  auto generator = registro.Gera(options);
+  report::Page page;
+  ASSERT_TRUE(generator->NextPage(page));
+
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(plant.Path().c_str(), &writer), SQLITE_OK);
+  sqlite3_busy_timeout(writer, 0);
+  // Opening 1 loses its half carcasses.
+  const char* more =
+      "DELETE FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" WHERE "
+      "ID_HISTORICO_ABERTURA_CAMARA = 1";
+  EXPECT_EQ(sqlite3_exec(writer, more, nullptr, nullptr, nullptr), SQLITE_BUSY);
+  while (generator->NextPage(page)) {
+  }
+  EXPECT_EQ(registro.MeiasCarcacas, 80u);
+  // The run is over: the commit goes through, and the next run sees it.
+  EXPECT_EQ(sqlite3_exec(writer, more, nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(writer);
+  sqlite3_close(writer);
+  const Printed again = Execute(registro, Day());
+  EXPECT_LT(registro.MeiasCarcacas, 80u);
+  EXPECT_GT(again.Pages, 0);
 }
 
 TEST_F(RegistroPHTest, FiltersReachTheHeaderAndTheRows) {

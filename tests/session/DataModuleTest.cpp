@@ -19,13 +19,9 @@ TEST(DataModuleTest, EveryConnectSetsRoleLanguageAndTheDefaultCompany) {
     const char* DefaultCompany;  // null: parameter absent
     const char* Company;
   } cases[] = {
-      {"1", "1"},
-      {"2", "2"},
-      {"", "0"},
-      {"abc", "0"},
-      {nullptr, "0"},
-      {"2,5", "2,5"},  // shown with the regional separator {"2.5", "0"},  // the
-                       // regional decimal separator is the comma
+      {"1", "1"},   {"2", "2"},     {"", "0"},
+      {"abc", "0"}, {nullptr, "0"}, {"2,5", "2,5"},  // shown with the regional separator
+      {"2.5", "0"},                                  // the regional decimal separator is the comma
       {" 1 ", "1"},
   };
   for (const auto& c : cases) {

@@ -18,26 +18,35 @@ namespace r10::test {
 // runs straight into memory the process cannot touch.
 class GuardedPage {
  public:
-  GuardedPage() {
+  // The second page is unmapped (reserved only on Windows), or with
+  // `mappedWithoutAccess` mapped but with no access at all (PROT_NONE,
+  // PAGE_NOACCESS), which no residency query can tell from a readable one.
+  explicit GuardedPage(bool mappedWithoutAccess = false) {
 #ifdef _WIN32
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     size_ = info.dwPageSize;
     base_ = static_cast<char*>(VirtualAlloc(nullptr, 2 * size_, MEM_RESERVE, PAGE_NOACCESS));
     VirtualAlloc(base_, size_, MEM_COMMIT, PAGE_READWRITE);
+    if (mappedWithoutAccess) VirtualAlloc(base_ + size_, size_, MEM_COMMIT, PAGE_NOACCESS);
 #else
     size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void* mapping =
         mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     base_ = static_cast<char*>(mapping);
-    munmap(base_ + size_, size_);
+    if (mappedWithoutAccess) {
+      mprotect(base_ + size_, size_, PROT_NONE);
+    } else {
+      munmap(base_ + size_, size_);
+    }
 #endif
+    mapped_ = mappedWithoutAccess;
   }
   ~GuardedPage() {
 #ifdef _WIN32
     VirtualFree(base_, 0, MEM_RELEASE);
 #else
-    munmap(base_, size_);
+    munmap(base_, mapped_ ? 2 * size_ : size_);
 #endif
   }
   GuardedPage(const GuardedPage&) = delete;
@@ -58,6 +67,7 @@ class GuardedPage {
  private:
   char* base_ = nullptr;
   std::size_t size_ = 0;
+  bool mapped_ = false;
 };
 
 }  // namespace r10::test

@@ -1,9 +1,13 @@
 #include "Arguments.h"
 
-#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/Error.h"
+#include "platform/HostPaths.h"
+#include "platform/Text.h"
 
 namespace r10::tool {
 
@@ -36,17 +40,65 @@ double Number(const std::string& option, const std::string& text) {
 }
 
 platform::TDateTime SlaughterDate(const std::string& text) {
-  const Error invalid("Data do abate inválida: '" + text + "' (use dd/mm/aaaa).");
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3) throw invalid;
+  const Error invalid("Data do abate inválida: '" + text +
+                      "' (use dd/mm/aaaa, com dia e mês de dois dígitos e o ano de quatro).");
+  if (text.size() != 10 || text[2] != '/' || text[5] != '/') throw invalid;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (text[i] < '0' || text[i] > '9') throw invalid;
+  const auto number = [&text](std::size_t at, std::size_t length) {
+    return std::stoi(text.substr(at, length));
+  };
   try {
-    return platform::EncodeDateTime({year, month, day});
+    return platform::EncodeDateTime({number(6, 4), number(3, 2), number(0, 2)});
   } catch (const Error&) {
     throw invalid;
   }
+}
+
+std::string ReadSettingsFile(const std::string& path, std::size_t limit) {
+  const std::string file = "O arquivo de configuração \"" + path + "\" ";
+  const std::filesystem::path native = platform::PathFromUtf8(path);
+  std::error_code error;
+  if (std::filesystem::is_directory(native, error)) throw Error(file + "é uma pasta.");
+  std::ifstream in(native, std::ios::binary);
+  if (!in) throw Error("Não foi possível ler o arquivo de configuração \"" + path + "\".");
+  std::string text(limit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw Error("Não foi possível ler o arquivo de configuração \"" + path + "\".");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > limit) {
+    throw Error(file + "passa de " + std::to_string(limit) + " bytes.");
+  }
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    throw Error(file + "tem um byte nulo (posição " + std::to_string(nul + 1) + ").");
+  }
+  return text;
+}
+
+void CheckOutputIsNotAnInput(const std::string& output, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    if (input.empty()) continue;
+    std::error_code error;
+    if (std::filesystem::equivalent(platform::PathFromUtf8(output), platform::PathFromUtf8(input),
+                                    error)) {
+      throw Error("O relatório não pode ser gravado em \"" + output +
+                  "\": é o arquivo que esta execução lê (\"" + input + "\").");
+    }
+  }
+}
+
+std::vector<std::string> ListEntries(const std::string& list) {
+  std::vector<std::string> entries;
+  if (list.empty()) return entries;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    entries.emplace_back(platform::Trim(
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return entries;
 }
 
 }  // namespace r10::tool

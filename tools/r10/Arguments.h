@@ -2,7 +2,9 @@
 // needs when one is wrong.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/DateTime.h"
 
@@ -12,7 +14,21 @@ namespace r10::tool {
 int PositiveNumber(const std::string& option, const std::string& text);
 // A number as written in C (a point for decimals).
 double Number(const std::string& option, const std::string& text);
-// A slaughter date as dd/mm/yyyy.
+// A slaughter date written exactly dd/mm/yyyy (two-digit day and month,
+// four-digit year); anything else is refused, not guessed.
 platform::TDateTime SlaughterDate(const std::string& text);
+// A comma-separated list as the form's memo lines: one per entry, without
+// the blanks around it ("UE, MI" is "UE" and "MI").
+std::vector<std::string> ListEntries(const std::string& list);
+// The settings file's text, at most `limit` bytes: read no further than one
+// byte past it (a device that never ends is refused, not read until memory
+// runs out). A folder, a file that cannot be read, a longer text or a NUL
+// byte (which would end the text the library gets) is refused naming the
+// file and the cause.
+std::string ReadSettingsFile(const std::string& path, std::size_t limit);
+// Refuses an output path that names one of the files the run reads (the
+// plant database, the settings file), however it is spelled: writing the
+// report there would destroy it. Paths that do not exist pass.
+void CheckOutputIsNotAnInput(const std::string& output, const std::vector<std::string>& inputs);
 
 }  // namespace r10::tool

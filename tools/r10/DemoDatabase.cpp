@@ -72,7 +72,13 @@ int RunDemoDatabase(const std::vector<std::string>& arguments) {
   // Written beside the target and moved into place only when complete.
   std::filesystem::path partial = target;
   partial += ".partial";
-  std::filesystem::remove(partial);
+  // A run that was killed left its file and SQLite's journal beside it: a
+  // journal left there would be rolled back into the new file.
+  for (const char* leftover : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::path stale = partial;
+    stale += leftover;
+    std::filesystem::remove(stale);
+  }
   sqlite3* db = nullptr;
   const std::u8string name = partial.u8string();
   if (sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &db) != SQLITE_OK) {

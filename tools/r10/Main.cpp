@@ -9,6 +9,7 @@
 
 #include "DemoDatabase.h"
 #include "ReportCommand.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     if (command == "report") return r10::tool::RunReport(arguments);
     return Usage();
   } catch (const std::exception& error) {
-    std::cerr << "r10: " << error.what() << "\n";
+    std::cerr << "r10: " << r10::platform::MaskSecrets(error.what()) << "\n";
     return 1;
   }
 }

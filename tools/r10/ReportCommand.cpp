@@ -2,11 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "Arguments.h"
+#include "Interrupt.h"
 #include "library/LibraryRuntime.h"
 #include "platform/ConfigFile.h"
 #include "platform/DateTime.h"
@@ -45,33 +44,12 @@ struct Options {
   std::string Destinations;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
-  if (!in) throw Error("Não foi possível ler o arquivo de configuração " + path + ".");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The list as memo lines: one per comma-separated entry.
-std::vector<std::string> Lines(const std::string& list) {
-  std::vector<std::string> lines;
-  if (list.empty()) return lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    lines.push_back(
-        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return lines;
-}
-
 // The settings text the host would hand to DBSyncXE.
 std::string SettingsText(const Options& options) {
   std::string text;
-  if (!options.SettingsFile.empty()) text = ReadFile(options.SettingsFile) + "\n";
+  if (!options.SettingsFile.empty()) {
+    text = ReadSettingsFile(options.SettingsFile, library::kSettingsTextLimit) + "\n";
+  }
   // Lines given here come first, so they win over the file's.
   std::string given;
   if (!options.Database.empty()) given += "SERVER NAME=" + options.Database + "\n";
@@ -144,9 +122,9 @@ int RunReport(const std::vector<std::string>& arguments) {
     throw Error("A situação deve ser 0 (Conforme), 1 (Não Conforme) ou 2 (Todas).");
   }
   parametros.Escolhas.Situacao = static_cast<int>(situation);
-  parametros.Camaras = Lines(options.Chambers);
-  parametros.Lotes = Lines(options.Batches);
-  parametros.Destinos = Lines(options.Destinations);
+  parametros.Camaras = ListEntries(options.Chambers);
+  parametros.Lotes = ListEntries(options.Batches);
+  parametros.Destinos = ListEntries(options.Destinations);
 
   const auto started = std::chrono::steady_clock::now();
   platform::FormatSettings& settings = platform::LibraryFormatSettings();
@@ -161,6 +139,7 @@ int RunReport(const std::vector<std::string>& arguments) {
   const std::string text = SettingsText(options);
   runtime.DBSyncXE(text.c_str());
   db::Connection& connection = runtime.Global_Library->DBXConnection;
+  CheckOutputIsNotAnInput(options.Output, {connection.Database(), options.SettingsFile});
 
   report_ph::TRegistroPH registro(connection);
   // The line must be one the parameter form would offer.
@@ -188,6 +167,7 @@ int RunReport(const std::vector<std::string>& arguments) {
   report::PdfDevice pdf;
   pdf.SetTitle(report_ph::kTituloRelatorio);
   pdf.WriteTo(options.Output);
+  const RemoveOnInterrupt temporary(pdf.Temporary());
   report::Page page;
   std::chrono::steady_clock::duration drawing{};
   const db::Connection::Statistics beforeLayout = connection.GetStatistics();

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <utility>
 
+#include "db/sqlite/DatabaseFile.h"
 #include "db/sqlite/OracleFunctions.h"
 #include "db/sqlite/Prepared.h"
 #include "db/sqlite/ResultReuse.h"
@@ -282,7 +283,15 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw Error("ORA-12154: TNS:could not resolve the connect identifier (" + file + ")");
+    throw Error("ORA-12154: TNS:could not resolve the connect identifier (" +
+                platform::ServerNameForMessages(file) + ")");
+  }
+  try {
+    CheckDatabaseFile(db_);
+  } catch (...) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
   }
   // A double-quoted name that matches nothing must stay an error, never
   // become a string.
@@ -316,6 +325,30 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
     sqlite3_close_v2(db_);
     db_ = nullptr;
     throw Error(message);
+  }
+}
+
+void SqliteConnection::BeginSnapshot() {
+  // Batched writes of the session's tables are committed first: their
+  // transaction would otherwise become the snapshot and end at the next
+  // statement.
+  FinishScratchWrites();
+  if (!sqlite3_get_autocommit(db_)) return;  // one is open already
+  // The read takes the snapshot now, not at the first statement.
+  if (sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM main.sqlite_schema;", nullptr, nullptr,
+                   nullptr) != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw Error(OracleMessage(message));
+  }
+}
+
+void SqliteConnection::EndSnapshot() {
+  if (sqlite3_get_autocommit(db_)) return;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw Error(OracleMessage(message));
   }
 }
 

@@ -75,6 +75,11 @@ class SqliteConnection : public DriverConnection, private Catalog {
 
   ResultSet Open(std::string_view sql, const ParamValues& params) override;
   std::int64_t Execute(std::string_view sql, const ParamValues& params) override;
+  // A read transaction on the file: its readers see one state of it (in a
+  // rollback-journal file other writers wait until it ends). The session's
+  // tables live in the temporary schema and stay writable.
+  void BeginSnapshot() override;
+  void EndSnapshot() override;
 
   Session& GetSession() { return session_; }
   // Runs SQLite's own SQL (schema creation, loading data); forgets the

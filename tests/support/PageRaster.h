@@ -1,0 +1,149 @@
+// A grey picture of a page model's boxes, rules and pictures, painted in
+// element order the way the page model means them (fill, then the outline
+// centred on the edges): what a device's rendering of the same page is
+// compared with. Texts are left out. Also reads the grey PGM files that
+// poppler's pdftoppm writes, and tells where two pictures' ink differs.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "report/Page.h"
+
+namespace r10::test {
+
+struct GreyPicture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Pixels;  // rows top to bottom, 0 black, 255 white
+
+  std::uint8_t At(int x, int y) const {
+    return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                  static_cast<std::size_t>(x)];
+  }
+  bool Ink(int x, int y) const { return At(x, y) < 128; }
+};
+
+class PageRaster {
+ public:
+  PageRaster(const report::Page& page, double dpi) : scale_(dpi / 25400.0) {
+    // Whole pixels covering the paper, as poppler sizes its pictures.
+    picture_.Width = static_cast<int>(std::ceil(page.Width * scale_));
+    picture_.Height = static_cast<int>(std::ceil(page.Height * scale_));
+    picture_.Pixels.assign(
+        static_cast<std::size_t>(picture_.Width) * static_cast<std::size_t>(picture_.Height), 255);
+    for (const report::DrawOp& op : page.Ops) {
+      if (const auto* r = std::get_if<report::RectOp>(&op)) Paint(*r);
+      if (const auto* l = std::get_if<report::LineOp>(&op)) Paint(*l);
+      if (const auto* i = std::get_if<report::ImageOp>(&op)) Paint(*i);
+    }
+  }
+
+  const GreyPicture& Picture() const { return picture_; }
+
+ private:
+  int Pixel(double micro) const { return static_cast<int>(std::floor(micro * scale_ + 0.5)); }
+
+  static std::uint8_t Grey(report::Colour c) {
+    return static_cast<std::uint8_t>(std::lround(
+        0.299 * report::RedOf(c) + 0.587 * report::GreenOf(c) + 0.114 * report::BlueOf(c)));
+  }
+
+  // The pixels whose centres lie in [x1, x2) x [y1, y2), micrometres; a band
+  // thinner than a pixel still paints the pixels its middle crosses.
+  void Fill(double x1, double y1, double x2, double y2, std::uint8_t grey) {
+    auto range = [this](double a, double b, int limit) {
+      int from = Pixel(a), to = Pixel(b);
+      if (to <= from) {
+        from = static_cast<int>(std::floor((a + b) / 2 * scale_));
+        to = from + 1;
+      }
+      return std::pair{std::clamp(from, 0, limit), std::clamp(to, 0, limit)};
+    };
+    const auto [left, right] = range(x1, x2, picture_.Width);
+    const auto [top, bottom] = range(y1, y2, picture_.Height);
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        picture_.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.Width) +
+                        static_cast<std::size_t>(x)] = grey;
+  }
+
+  void Paint(const report::RectOp& r) {
+    if (r.Filled) Fill(r.X, r.Y, r.X + r.W, r.Y + r.H, Grey(r.Brush));
+    if (r.PenWidth <= 0) return;
+    const double half = r.PenWidth / 2.0;
+    const std::uint8_t pen = Grey(r.Pen);
+    Fill(r.X - half, r.Y - half, r.X + r.W + half, r.Y + half, pen);
+    Fill(r.X - half, r.Y + r.H - half, r.X + r.W + half, r.Y + r.H + half, pen);
+    Fill(r.X - half, r.Y - half, r.X + half, r.Y + r.H + half, pen);
+    Fill(r.X + r.W - half, r.Y - half, r.X + r.W + half, r.Y + r.H + half, pen);
+  }
+
+  void Paint(const report::LineOp& l) {
+    const double half = l.Weight / 2.0;
+    const double x1 = std::min(l.X1, l.X2), x2 = std::max(l.X1, l.X2);
+    const double y1 = std::min(l.Y1, l.Y2), y2 = std::max(l.Y1, l.Y2);
+    if (l.Y1 == l.Y2) Fill(x1, y1 - half, x2, y1 + half, Grey(l.Color));
+    if (l.X1 == l.X2) Fill(x1 - half, y1, x1 + half, y2, Grey(l.Color));
+  }
+
+  // A picture as its average grey: its place is what the comparison needs.
+  void Paint(const report::ImageOp& i) {
+    if (!i.Image || i.Image->Rgb.empty()) return;
+    double sum = 0;
+    for (const std::uint8_t v : i.Image->Rgb)
+      sum += v;
+    Fill(i.X, i.Y, i.X + i.W, i.Y + i.H,
+         static_cast<std::uint8_t>(sum / static_cast<double>(i.Image->Rgb.size())));
+  }
+
+  double scale_;  // pixels per micrometre
+  GreyPicture picture_;
+};
+
+// A binary PGM ("P5", 8 bits) as pdftoppm -gray writes it; empty on error.
+inline GreyPicture ReadPgm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  GreyPicture picture;
+  if (!in || magic != "P5" || maximum != 255 || width <= 0 || height <= 0) return picture;
+  picture.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  in.read(reinterpret_cast<char*>(picture.Pixels.data()),
+          static_cast<std::streamsize>(picture.Pixels.size()));
+  if (!in) return {};
+  picture.Width = width;
+  picture.Height = height;
+  return picture;
+}
+
+// The ink pixels of `a` (inside [top, bottom) rows) with no ink of `b`
+// within `radius` pixels: where `a` draws something `b` does not.
+inline std::vector<std::pair<int, int>> InkMissingFrom(const GreyPicture& a, const GreyPicture& b,
+                                                       int top, int bottom, int radius) {
+  std::vector<std::pair<int, int>> missing;
+  const int width = std::min(a.Width, b.Width);
+  bottom = std::min({bottom, a.Height, b.Height});
+  for (int y = std::max(top, 0); y < bottom; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!a.Ink(x, y)) continue;
+      bool near = false;
+      for (int dy = -radius; dy <= radius && !near; ++dy)
+        for (int dx = -radius; dx <= radius && !near; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          near = nx >= 0 && ny >= 0 && nx < b.Width && ny < b.Height && b.Ink(nx, ny);
+        }
+      if (!near) missing.emplace_back(x, y);
+    }
+  }
+  return missing;
+}
+
+}  // namespace r10::test
