@@ -3,6 +3,7 @@
 // is its own business.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,8 +50,9 @@ struct ConnectSettings {
 class DriverConnection {
  public:
   virtual ~DriverConnection() = default;
-  // Runs a statement that returns rows and fetches all of them.
-  virtual ResultSet Open(std::string_view sql, const ParamValues& params) = 0;
+  // Runs a statement that returns rows and fetches them: all of them, or
+  // the first `maxRows` when that is not 0.
+  virtual ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) = 0;
   // Runs any statement; returns the rows it changed.
   virtual std::int64_t Execute(std::string_view sql, const ParamValues& params) = 0;
   // From BeginSnapshot to EndSnapshot every statement reads the stored

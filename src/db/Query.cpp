@@ -64,7 +64,7 @@ void Query::Open() {
   if (Active()) return;
   const auto started = std::chrono::steady_clock::now();
   const ParamValues values = Values();
-  Load(connection_.Handle().Open(SQLText(), values), connection_.GetMapRules());
+  Load(connection_.Handle().Open(SQLText(), values, maxRows_), connection_.GetMapRules());
   connection_.NoteStatement(true, std::chrono::steady_clock::now() - started);
 }
 

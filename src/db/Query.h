@@ -29,6 +29,11 @@ class Query : public RowSet {
   // The lines joined with line breaks.
   const std::string& SQLText() const;
 
+  // At most this many rows are fetched by Open (0: all of them). Kept until
+  // changed.
+  std::size_t MaxRows() const { return maxRows_; }
+  void SetMaxRows(std::size_t rows) { maxRows_ = rows; }
+
   Params& GetParams();
   Param& ParamByName(std::string_view name) { return GetParams().ParamByName(name); }
 
@@ -56,6 +61,7 @@ class Query : public RowSet {
   mutable bool textStale_ = false;
   Params params_;
   bool paramsStale_ = false;
+  std::size_t maxRows_ = 0;
 };
 
 }  // namespace r10::db

@@ -193,7 +193,16 @@ TListaPesquisa TF_PesquisaGlobal7Report::Open() {
     }
     pnlAtivo->SetVisible(!nomeAtivo.empty());
     if (pnlAtivo->Visible()) cxGrid1->Column(grdAtivo).FieldName = nomeAtivo;
-    AbreConsultaBase();
+    // Only the fields are read here: the first search, which the showing
+    // runs before anything is drawn, brings the rows.
+    query.SetMaxRows(1);
+    try {
+      AbreConsultaBase();
+    } catch (...) {
+      query.SetMaxRows(0);
+      throw;
+    }
+    query.SetMaxRows(0);
     B_Localiza->SetVisible(true);
     Panel1->SetVisible(true);
     Pesquisar1->SetEnabled(true);

@@ -156,5 +156,24 @@ TEST_F(ResultCacheTest, TheConnectionCountsWhatItWasSentAnsweredOrNot) {
   EXPECT_EQ(after.Executes - before.Executes, 1) << "a refused statement is not counted";
 }
 
+TEST_F(ResultCacheTest, AFetchLimitGivesTheFirstRowsAndNeverStandsForTheWholeResult) {
+  Query query(connection);
+  query.SetSQL({"SELECT ID, NOME FROM K.T ORDER BY ID"});
+  const auto rows = [&](std::size_t limit) {
+    query.Close();
+    query.SetMaxRows(limit);
+    query.Open();
+    return query.RecordCount();
+  };
+  EXPECT_EQ(rows(0), 2u);
+  EXPECT_EQ(rows(0), 2u);  // asked twice: kept
+  EXPECT_EQ(rows(1), 1u);
+  EXPECT_EQ(query.FieldCount(), 2u) << "the fields are all there";
+  EXPECT_EQ(query.FieldByName("NOME").AsString(), "um");
+  EXPECT_EQ(rows(0), 2u);
+  EXPECT_EQ(rows(1), 1u);
+  EXPECT_EQ(rows(5), 2u);
+}
+
 }  // namespace
 }  // namespace r10::db

@@ -140,13 +140,15 @@ std::array<std::uint64_t, 5> SqliteConnection::DataStamp() {
   return {OthersCommits(), dataChanges_, sessionChanges_, sessionDigest_[0], sessionDigest_[1]};
 }
 
-ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params) {
+ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params,
+                                 std::size_t maxRows) {
   FinishScratchWrites();
   Prepared& prepared = Prepare(sql);
   if (prepared.Tr.Kind != StatementKind::Select) {
     throw Error("ORA-24374: the statement returns no rows to open");
   }
-  if (prepared.ReadsTheClock) return Run(prepared, params);
+  // A part of a result is never kept for a later whole one.
+  if (prepared.ReadsTheClock || maxRows != 0) return Run(prepared, params, maxRows);
 
   std::string key = std::to_string(prepared.Id);
   key += ResultKey({}, params);

@@ -474,7 +474,8 @@ void SqliteConnection::SettleSessionWrite() {
   if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_NONE) FinishScratchWrites();
 }
 
-ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params) {
+ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
+                                std::size_t maxRows) {
   sqlite3_stmt* statement = prepared.Statement;
   StatementRun run(statement);
   BindStatement(statement, prepared.Tr.ParamNames, params);
@@ -482,7 +483,7 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params) {
 
   ResultSet result;
   const int count = sqlite3_column_count(statement);
-  for (;;) {
+  while (maxRows == 0 || result.Rows.size() < maxRows) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) Raise(db_);
@@ -611,7 +612,7 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
       FinishScratchWrites();
       return 0;
     case StatementKind::Select:
-      Open(sql, params);
+      Open(sql, params, 0);
       return 0;
     default:
       break;

@@ -73,7 +73,7 @@ class SqliteConnection : public DriverConnection, private Catalog {
                    const ConnectSettings& settings);
   ~SqliteConnection() override;
 
-  ResultSet Open(std::string_view sql, const ParamValues& params) override;
+  ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) override;
   std::int64_t Execute(std::string_view sql, const ParamValues& params) override;
   // A read transaction on the file: its readers see one state of it (in a
   // rollback-journal file other writers wait until it ends). The session's
@@ -99,7 +99,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   struct CachedResult;
 
   Prepared& Prepare(std::string_view sql);
-  ResultSet Run(Prepared& prepared, const ParamValues& params);
+  // All rows, or the first `maxRows` when that is not 0.
+  ResultSet Run(Prepared& prepared, const ParamValues& params, std::size_t maxRows = 0);
   // What the database looked like: a change on this connection, another
   // connection's commit, or a call that may change the session all move it.
   std::array<std::uint64_t, 5> DataStamp();
