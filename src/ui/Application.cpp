@@ -57,6 +57,7 @@ void Application::ReleaseForm(Form& form) {
 
 void Application::Post(std::function<void()> work) {
   posted_.push_back(std::move(work));
+  backend_.WorkPosted();
 }
 
 void Application::ProcessMessages() {
@@ -67,12 +68,13 @@ void Application::ProcessMessages() {
 }
 
 void Application::RunPosted() {
-  while (!posted_.empty()) {
-    std::vector<std::function<void()>> batch;
-    batch.swap(posted_);
-    for (auto& work : batch)
-      Dispatch(work);
-  }
+  // Work posted by this batch waits for the next round, so a task that
+  // posts its own next step lets the native events in between.
+  std::vector<std::function<void()>> batch;
+  batch.swap(posted_);
+  for (auto& work : batch)
+    Dispatch(work);
+  if (!posted_.empty()) backend_.WorkPosted();
 }
 
 Form* Application::ActiveForm() const {
