@@ -44,6 +44,8 @@ class TRegistroPH {
 
   // Lays the prepared report out, page by page.
   std::unique_ptr<report::Generator> Gera(const report::GenerateOptions& options);
+  // The report itself, for a viewer that lays it out on its own.
+  report::Report& ppRelatorio() { return layout_.ppRelatorio; }
 
   TDadosRelatorio Dados;
   TFiltrosRelatorio Filtros;
