@@ -7,42 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "NumberedLines.h"
 #include "forms/Preview7.h"
 #include "forms/PrintForm7.h"
 #include "platform/Error.h"
-#include "report/MemoryPipeline.h"
-#include "report/Report.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace r10::forms {
 namespace {
 
+using testing::NumberedLines;
 using ui::viewer::ZoomMode;
-
-// Eight tall pages of 100 x 300 mm: 58 lines of 5 mm each, 450 lines.
-class NumberedLines {
- public:
-  static constexpr int kLines = 450;
-  static constexpr int kPages = 8;
-
-  NumberedLines() {
-    for (int i = 1; i <= kLines; ++i)
-      lines.AddRow({report::Value::Text("Linha " + std::to_string(i))});
-    report.PaperWidth = 100000;
-    report.PaperHeight = 300000;
-    report.MarginLeft = report.MarginTop = report.MarginRight = report.MarginBottom = 5000;
-    report.Source = &lines;
-    auto& text = report.AddDetail(5000).Add<report::DBText>();
-    text.Width = 40000;
-    text.Height = 4000;
-    text.Source = &lines;
-    text.Field = "TEXTO";
-  }
-
-  report::MemoryPipeline lines{{"TEXTO"}};
-  report::Report report;
-};
 
 class PreviewTest : public ::testing::Test {
  protected:
