@@ -41,6 +41,12 @@ class TRegistroPH {
   // report query opens. From the main rows to the last statement of the
   // layout the run reads one snapshot of the plant's stored tables.
   void Prepara(const TParametrosRelatorio& parametros);
+  // The main rows alone, for filters already prepared (the parameter form
+  // prepares them itself).
+  void AbreRelatorio(const TEscolhasRelatorio& escolhas);
+  // Ends the run's view of the plant when its pages will not all be made
+  // (a preview closed early).
+  void FinalizaLeitura();
 
   // Lays the prepared report out, page by page.
   std::unique_ptr<report::Generator> Gera(const report::GenerateOptions& options);

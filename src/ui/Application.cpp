@@ -52,6 +52,7 @@ void Application::ReleaseForm(Form& form) {
   // so a later form at the same address is never taken for it.
   if (std::find(released_.begin(), released_.end(), &form) == released_.end()) {
     released_.push_back(&form);
+    backend_.WorkPosted();
   }
 }
 
