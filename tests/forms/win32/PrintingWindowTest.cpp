@@ -18,6 +18,7 @@
 #include "NumberedLines.h"
 #include "forms/Preview7.h"
 #include "support/TempFolder.h"
+#include "ui/headless/HeadlessBackend.h"
 #include "ui/win32/Win32Fixture.h"
 #include "ui/win32/Win32Services.h"
 
@@ -190,6 +191,16 @@ class PrintingWindowTest : public ui::testing::Win32Fixture {
     to_ = to;
     dialogs_ = 0;
     HHOOK hook = SetWindowsHookExW(WH_CBT, AnswerPrintDialog, nullptr, GetCurrentThreadId());
+    PlayWhenShown(preview);
+    preview.Execute(pages_.report);
+    UnhookWindowsHookEx(hook);
+    app.SetServices(saved);
+    app.FreeForm(preview);
+    return PrintedPages(ReadAll(output_));
+  }
+
+  // Once the preview is on screen: Ctrl+P, then Esc.
+  void PlayWhenShown(TCF_Preview7& preview) {
     const ui::NotifyEvent shown = preview.OnShow;
     preview.OnShow = [this, &preview, shown](ui::Component& sender) {
       // Restoring the handler destroys this one: keep what it needs first.
@@ -200,13 +211,7 @@ class PrintingWindowTest : public ui::testing::Win32Fixture {
       own(sender);
       fixture.RunInLoop([&fixture = fixture, &preview = shownPreview] { fixture.Play(preview); });
     };
-    preview.Execute(pages_.report);
-    UnhookWindowsHookEx(hook);
-    app.SetServices(saved);
-    app.FreeForm(preview);
-    return PrintedPages(ReadAll(output_));
   }
-
   void Play(TCF_Preview7& preview) {
     Press('P', ui::ssCtrl);
     enabledAfter_ = preview.Enabled();
@@ -277,6 +282,33 @@ TEST_F(PrintingWindowTest, ThePageShown) {
   EXPECT_EQ(currentLabel_, L"P\u00e1gina a&tual");
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed.front().rfind("Linha1Linha2", 0), 0u) << printed.front();
+}
+
+// The printer chosen in the dialog is gone when the job starts: the user
+// reads why in the error box, and nothing is left of the job.
+TEST_F(PrintingWindowTest, APrinterThatIsGoneIsAMessage) {
+  ui::ScriptedPrintDialogs dialogs;
+  dialogs.Answer([](ui::PrintDialog& dialog) {
+    dialog.PrinterName = "Impressora Removida";
+    return true;
+  });
+  const ui::Services saved = app.GetServices();
+  ui::Services services = saved;
+  services.PrintDialogs = &dialogs;
+  app.SetServices(services);
+  auto& preview = app.CreateForm<TCF_Preview7>();
+  PlayWhenShown(preview);
+  preview.Execute(pages_.report);
+  app.SetServices(saved);
+  app.FreeForm(preview);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].Kind, ui::MessageKind::Error);
+  EXPECT_EQ(
+      boxes.Shown()[0].Text.rfind("A impressora \"Impressora Removida\" não pôde ser aberta", 0),
+      0u)
+      << boxes.Shown()[0].Text;
+  EXPECT_TRUE(enabledAfter_);
+  EXPECT_TRUE(PrintedPages(ReadAll(output_)).empty());
 }
 
 }  // namespace
