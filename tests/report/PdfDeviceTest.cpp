@@ -402,7 +402,7 @@ TEST_F(PdfContentTest, PageCountTextGoesOnEveryPageInASecondStream) {
     count.BoxLeft = 200000;
     count.BoxWidth = 80000;
     count.BoxAlign = Align::Right;
-    count.Font.face = Face::HelveticaBold;
+    count.Font.face = Face::Bold;
     count.Color = Rgb(255, 0, 0);
     p.Ops.push_back(count);
     pages.push_back(p);
