@@ -64,7 +64,7 @@ FontKey KeyOf(const Font& font) {
   return key;
 }
 
-const char* BaseFontName(Face face) {
+const char* DumpName(Face face) {
   switch (face) {
     case Face::Regular:
       return "Helvetica";

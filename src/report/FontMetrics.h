@@ -1,8 +1,9 @@
 // The one source of text metrics for layout and every device. Every font
 // name is laid out with Arial's advance widths, which Liberation Sans shares:
-// the GDI device places each character at them, so what layout places is
-// where each device draws it. Texts are UTF-8 and measured as the
-// Windows-1252 text the devices print.
+// the PDF device embeds one of the two and gives a viewer these widths, the
+// GDI device places each character at them, so what layout places is where
+// each device draws it. Texts are UTF-8 and measured as the Windows-1252 text
+// the devices print.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +37,9 @@ struct FontKey {
 
 FontKey KeyOf(const Font& font);
 
-// The PDF base font that stands for a face ("Helvetica-Bold"): its widths
-// are Arial's but for five signs.
-const char* BaseFontName(Face face);
+// The name the text dump gives a face: the PDF base font of nearly the same
+// widths ("Helvetica-Bold"), as the golden files have always named it.
+const char* DumpName(Face face);
 bool IsBold(Face face);
 bool IsItalic(Face face);
 
