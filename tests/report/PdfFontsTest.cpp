@@ -172,15 +172,9 @@ TEST(PdfFontsTest, TextsAreDrawnWhereLayoutMeasuredThem) {
   texts.push_back(Text(std::string(50, 'i') + "l", Face::Bold, 20, 10000, 140000));
   const Page page = A4(texts);
   const test::TempFolder folder;
-  const std::string pdf = folder.Text() + "texts.pdf";
-  PdfDevice device;
-  device.AddPage(page);
-  device.Save(pdf, 1);
-
   constexpr int kDpi = 150;
-  Output("pdftoppm -gray -aa no -aaVector no -singlefile -r " + std::to_string(kDpi) + " '" + pdf +
-         "' '" + folder.Text() + "texts'");
-  const test::GreyPicture poppler = test::ReadPgm(folder.Text() + "texts.pgm");
+  const test::GreyPicture poppler = test::PopplerPicture(page, kDpi, folder.Text());
+  ASSERT_GT(poppler.Width, 0) << "poppler-utils (pdftoppm) is needed";
   const test::PageRaster model(page, kDpi);
   ASSERT_EQ(poppler.Width, model.Picture().Width);
   const std::vector<std::string> faults = test::TextInkFaults(poppler, model.Picture(), page, kDpi);

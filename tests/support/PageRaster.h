@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "report/Page.h"
+#include "report/PdfDevice.h"
 
 namespace r10::test {
 
@@ -148,6 +150,22 @@ inline std::vector<std::pair<int, int>> InkMissingFrom(const GreyPicture& a, con
   }
   return missing;
 }
+
+#ifndef _WIN32
+// Poppler's picture of `page` as the PDF device writes it, at `dpi`, grey and
+// without anti-aliasing (a pixel is ink or not); its files go to `folder`.
+// Empty when pdftoppm is missing or fails.
+inline GreyPicture PopplerPicture(const report::Page& page, int dpi, const std::string& folder) {
+  const std::string pdf = folder + "page.pdf";
+  report::PdfDevice device;
+  device.AddPage(page);
+  device.Save(pdf, 1);
+  const std::string command = "pdftoppm -gray -aa no -aaVector no -singlefile -r " +
+                              std::to_string(dpi) + " '" + pdf + "' '" + folder + "page' 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return ReadPgm(folder + "page.pgm");
+}
+#endif
 
 // What is wrong with the texts of `page` in `rendered` (a picture of it at
 // `dpi`), against `model` (its PageRaster): ink that is neither the model's
