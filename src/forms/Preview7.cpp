@@ -133,6 +133,7 @@ TCF_Preview7::TCF_Preview7(ui::Application& app) : ui::Form(app, "CF_Preview7") 
   ppViewer1->SetClientSize(ClientWidth(), ClientHeight() - 55 - 15);
   ppViewer1->SetZoom({ZoomMode::PageWidth, 100});
 
+  PrintDialog1 = &Make<ui::PrintDialog>("PrintDialog1");
   PopupMenu1 = &Make<ui::PopupMenu>("PopupMenu1");
   Imprime1 = &PopupMenu1->Add("Imprime1", "Imprime", {'P', ui::ssCtrl});
   N1 = &PopupMenu1->Add("N1", "-");
@@ -198,7 +199,16 @@ void TCF_Preview7::GeraPaginas() {
 }
 
 void TCF_Preview7::ProximaPagina(const std::shared_ptr<Generation>& generation) {
-  if (generation != generation_) return;  // stopped, or another run began
+  if (!GeraUmaPagina(generation)) return;
+  const std::weak_ptr<Generation> next = generation;
+  App().Post([this, next] {
+    if (const auto still = next.lock()) ProximaPagina(still);
+  });
+}
+
+bool TCF_Preview7::GeraUmaPagina(const std::shared_ptr<Generation>& generation) {
+  // Stopped, finished (printing may have made the rest), or another run began.
+  if (generation != generation_ || generation->Generator == nullptr) return false;
   report::Page page;
   bool more = false;
   try {
@@ -210,11 +220,7 @@ void TCF_Preview7::ProximaPagina(const std::shared_ptr<Generation>& generation) 
   if (more) {
     generation->Pages->push_back(std::move(page));
     ppViewer1->PagesAdded();
-    const std::weak_ptr<Generation> next = generation;
-    App().Post([this, next] {
-      if (const auto still = next.lock()) ProximaPagina(still);
-    });
-    return;
+    return true;
   }
   const int count = generation->Generator->PageCount();
   for (report::Page& made : *generation->Pages)
@@ -222,6 +228,7 @@ void TCF_Preview7::ProximaPagina(const std::shared_ptr<Generation>& generation) 
   generation->Generator.reset();
   ppViewer1->PagesAdded();
   ppViewer1->SetGenerating(false);
+  return false;
 }
 
 void TCF_Preview7::StopGeneration() {
@@ -348,7 +355,18 @@ void TCF_Preview7::SpeedButton6Click(ui::Component&) {
 }
 
 void TCF_Preview7::B_ImprimeClick(ui::Component&) {
-  if (OnImprime) OnImprime(*this);
+  if (OnImprime) {
+    OnImprime(*this);
+    return;
+  }
+  if (generation_ == nullptr) return;  // nothing made yet, or generation stopped
+  ReportPages pages;
+  pages.Pages = generation_->Pages;
+  if (generation_->Generator != nullptr) {
+    const std::shared_ptr<Generation> generation = generation_;
+    pages.MakeNext = [this, generation] { return GeraUmaPagina(generation); };
+  }
+  ImprimeRelatorio(*this, *PrintDialog1, pages, ppViewer1->AbsolutePageNo());
 }
 
 void TCF_Preview7::B_SairClick(ui::Component&) {

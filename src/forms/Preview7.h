@@ -11,9 +11,11 @@
 #include <string>
 
 #include "forms/NumEdit.h"
+#include "forms/ReportPrinting.h"
 #include "report/Generator.h"
 #include "ui/ComboBox.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
 #include "ui/Form.h"
 #include "ui/Menu.h"
 #include "ui/win32/viewer/PageView.h"
@@ -33,8 +35,8 @@ class TCF_Preview7 : public ui::Form {
   // `options` are the layout's (regional settings, print time).
   void Execute(report::Report& Report, report::GenerateOptions options = {});
 
-  // What "Imprime" does with the pages shown (the printer's dialog and the
-  // printing); until it is set the button prints nothing.
+  // Replaces what "Imprime" does; by default it prints the report's pages
+  // (the print dialog, the pages not made yet made first).
   std::function<void(TCF_Preview7& preview)> OnImprime;
 
   // Whether the pages were made for this showing.
@@ -83,6 +85,7 @@ class TCF_Preview7 : public ui::Form {
   ui::MenuItem* Zoom1;
   ui::MenuItem* N3;
   ui::MenuItem* Sair1;
+  ui::PrintDialog* PrintDialog1;
 
  private:
   struct Generation;
@@ -90,6 +93,8 @@ class TCF_Preview7 : public ui::Form {
   // one per round of the message loop.
   void GeraPaginas();
   void ProximaPagina(const std::shared_ptr<Generation>& generation);
+  // Makes the next page; false once there are no more to make.
+  bool GeraUmaPagina(const std::shared_ptr<Generation>& generation);
   void StopGeneration();
 
   report::Report* report_ = nullptr;

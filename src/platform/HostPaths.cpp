@@ -1,7 +1,11 @@
 #include "platform/HostPaths.h"
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <windows.h>
+// after windows.h
+#include <shlobj.h>
 
 #else
 #include <dlfcn.h>
@@ -61,6 +65,39 @@ std::string LibraryDirectory() {
   const auto file = std::filesystem::canonical(info.dli_fname, error);
   return error ? HostExecutableDirectory() : DirectoryOf(file);
 #endif
+}
+
+std::string MyDocumentsDirectory() {
+#ifdef _WIN32
+  wchar_t folder[MAX_PATH] = {};
+  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder))) {
+    return DirectoryOf(std::filesystem::path(folder) / L"x");
+  }
+  return HostExecutableDirectory();
+#else
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return "./";
+  std::error_code error;
+  const std::filesystem::path documents = std::filesystem::path(home) / "Documents";
+  if (std::filesystem::is_directory(documents, error)) return DirectoryOf(documents / "x");
+  return DirectoryOf(std::filesystem::path(home) / "x");
+#endif
+}
+
+std::string ExpandFolderMacros(std::string_view name) {
+  constexpr std::string_view kMacro = "($MyDocuments)";
+  const std::size_t at = name.find(kMacro);
+  if (at == std::string_view::npos) return std::string(name);
+  std::string rest(name.substr(at + kMacro.size()));
+  std::size_t skip = 0;
+  while (skip < rest.size() && (rest[skip] == '\\' || rest[skip] == '/'))
+    ++skip;
+  rest.erase(0, skip);
+#ifndef _WIN32
+  for (char& c : rest)
+    if (c == '\\') c = '/';
+#endif
+  return std::string(name.substr(0, at)) + MyDocumentsDirectory() + rest;
 }
 
 std::filesystem::path PathFromUtf8(std::string_view text) {

@@ -15,6 +15,16 @@ std::string HostExecutableDirectory();
 // test executable.
 std::string LibraryDirectory();
 
+// The user's documents folder, ending with the separator: the shell's
+// "My Documents" on Windows; elsewhere $HOME/Documents when it exists, else
+// $HOME, else the working folder.
+std::string MyDocumentsDirectory();
+
+// A file name of the report's settings with its folder macro
+// "($MyDocuments)" replaced by that folder; outside Windows the backslashes
+// after the macro become the platform's separator.
+std::string ExpandFolderMacros(std::string_view name);
+
 // A file-system path from UTF-8 text, whatever the platform's narrow encoding.
 std::filesystem::path PathFromUtf8(std::string_view text);
 

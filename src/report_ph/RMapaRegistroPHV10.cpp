@@ -1,8 +1,11 @@
 #include "report_ph/RMapaRegistroPHV10.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "forms/Preview7.h"
+#include "forms/ReportPrinting.h"
 #include "platform/FormatSettings.h"
 #include "platform/Text.h"
 #include "report_ph/LookupStatements.h"
@@ -253,19 +256,27 @@ void TF_RMapaRegistroPHV10::B_VisualizaClick(ui::Component& sender) {
         Registro.FinalizaLeitura();
       }
     } release{preview, registro_};
-    preview.OnImprime = [this](forms::TCF_Preview7&) {
-      if (OnImprimeRelatorio) OnImprimeRelatorio(*this, registro_.ppRelatorio(), OpcoesGeracao());
-    };
     preview.Execute(registro_.ppRelatorio(), OpcoesGeracao());
   }
   if (&sender == B_Imprime) {
-    try {
-      if (OnImprimeRelatorio) OnImprimeRelatorio(*this, registro_.ppRelatorio(), OpcoesGeracao());
-    } catch (...) {
-      registro_.FinalizaLeitura();
-      throw;
-    }
-    registro_.FinalizaLeitura();
+    struct Fim {
+      TRegistroPH& Registro;
+      ~Fim() { Registro.FinalizaLeitura(); }
+    } fim{registro_};
+    auto generator = std::make_shared<report::Generator>(registro_.ppRelatorio(), OpcoesGeracao());
+    forms::ReportPages pages;
+    pages.Pages = std::make_shared<std::vector<report::Page>>();
+    pages.MakeNext = [generator, made = pages.Pages] {
+      report::Page page;
+      if (generator->NextPage(page)) {
+        made->push_back(std::move(page));
+        return true;
+      }
+      for (report::Page& each : *made)
+        report::ResolvePageCount(each, generator->PageCount());
+      return false;
+    };
+    forms::ImprimeRelatorio(*this, *PrintDialog1, pages, 0);
   }
 }
 

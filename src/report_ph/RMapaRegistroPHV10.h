@@ -52,12 +52,6 @@ class TF_RMapaRegistroPHV10 : public forms::TCF_Print_Form7 {
   void PreparaFiltroLote();
   void PreparaFiltroProcedencia();
 
-  // What "Imprime" does with the prepared report; until it is set the
-  // report goes nowhere.
-  std::function<void(TF_RMapaRegistroPHV10& form, report::Report& report,
-                     const report::GenerateOptions& options)>
-      OnImprimeRelatorio;
-
   TRegistroPH& Registro() { return registro_; }
   bool ImprimiDataEmissao() const { return registro_.ImprimiDataEmissao; }
   const TFiltrosRelatorio& Filtros() const { return registro_.Filtros; }

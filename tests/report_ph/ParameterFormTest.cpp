@@ -1,8 +1,10 @@
 // The report parameter form on the headless backend and a generated plant:
 // its first display, the status labels, the lists as filters, the lookups
 // through the multi-choice dialog, and the run with its preview.
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "session/GlobalLibrary.h"
 #include "support/FixedClock.h"
 #include "support/PlantFile.h"
+#include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -259,18 +262,54 @@ TEST_F(ParameterFormTest, VisualizaRunsTheReportIntoAPreviewReleasedAfterward) {
   EXPECT_TRUE(Boxes(ui::MessageKind::Error).empty());
 }
 
-TEST_F(ParameterFormTest, ImprimeHandsThePreparedReportToThePrinting) {
+// "Imprime" with print to file: the print dialog first, then the whole
+// report made and the chosen range written as a PDF; no preview.
+TEST_F(ParameterFormTest, ImprimePrintsTheChosenPagesOfTheFilteredReportToAFile) {
   Show();
-  int printed = 0;
-  form.OnImprimeRelatorio = [&](TF_RMapaRegistroPHV10&, report::Report&,
-                                const report::GenerateOptions& options) {
-    ++printed;
-    EXPECT_EQ(options.Now, clock.Now());
-    EXPECT_TRUE(form.Registro().Dados.cds_Relatorio.Active());
-  };
+  const test::TempFolder folder;
+  const std::string file = (folder.Path() / "r10.pdf").string();
+  ui::PrintDialog* asked = nullptr;
+  backend.PrintDialogs.Answer([&](ui::PrintDialog& dialog) {
+    asked = &dialog;
+    EXPECT_EQ(dialog.MaxPage, 0) << "the page count is not known before the report is made";
+    EXPECT_TRUE(dialog.AllowPrintToFile());
+    EXPECT_FALSE(dialog.AllowCurrentPage()) << "no page is shown";
+    EXPECT_THAT(dialog.DefaultFileName, ::testing::EndsWith("Report.pdf"));
+    EXPECT_EQ(dialog.DefaultFileName.find("($MyDocuments)"), std::string::npos);
+    dialog.Range = ui::PrintRange::PageNums;
+    dialog.FromPage = 2;
+    dialog.ToPage = 1;
+    dialog.Copies = 3;  // one copy in a file
+    dialog.PrintToFile = true;
+    dialog.FileName = file;
+    return true;
+  });
+  const std::size_t forms = app.Forms().size();
   user.Click(*form.B_Imprime);
-  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(asked, form.PrintDialog1);
+  EXPECT_TRUE(Boxes(ui::MessageKind::Error).empty());
   EXPECT_TRUE(backend.ModalForms().empty()) << "no preview for Imprime";
+  EXPECT_EQ(app.Forms().size(), forms) << "the progress window is gone";
+  EXPECT_TRUE(form.Enabled()) << "the form is given back";
+  std::ifstream in(file, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  std::size_t pages = 0;
+  for (std::size_t at = pdf.find("/Type /Page /Parent"); at != std::string::npos;
+       at = pdf.find("/Type /Page /Parent", at + 1))
+    ++pages;
+  EXPECT_EQ(pages, 2u) << "pages 2 to 1, turned round";
+}
+
+TEST_F(ParameterFormTest, ImprimeCancelledInTheDialogMakesNothing) {
+  Show();
+  backend.PrintDialogs.Answer([](ui::PrintDialog&) { return false; });
+  const std::size_t forms = app.Forms().size();
+  user.Click(*form.B_Imprime);
+  EXPECT_EQ(app.Forms().size(), forms);
+  EXPECT_TRUE(form.Enabled());
+  EXPECT_FALSE(form.ActionRunning());
+  EXPECT_TRUE(Boxes(ui::MessageKind::Error).empty());
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/ApplicationWindow.h"
 #include "platform/Text.h"
@@ -128,33 +133,113 @@ void NativeClipboard::SetText(const std::string& text) {
   CloseClipboard();
 }
 
+namespace {
+
+// A copy of the system's printer settings in memory the dialog may own.
+HGLOBAL GlobalCopy(const std::vector<unsigned char>& bytes) {
+  if (bytes.empty()) return nullptr;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (memory == nullptr) return nullptr;
+  if (void* target = GlobalLock(memory)) {
+    std::memcpy(target, bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    return memory;
+  }
+  GlobalFree(memory);
+  return nullptr;
+}
+
+// Asks for the file a print to file goes to; false when the user cancels.
+bool AskFileName(PrintDialog& dialog, HWND owner) {
+  std::wstring start = Wide(dialog.FileName.empty() ? dialog.DefaultFileName : dialog.FileName);
+  std::vector<wchar_t> name(32768, L'\0');
+  start.resize(std::min(start.size(), name.size() - 1));
+  std::copy(start.begin(), start.end(), name.begin());
+  OPENFILENAMEW request{};
+  request.lStructSize = sizeof request;
+  request.hwndOwner = owner;
+  request.lpstrFilter = L"PDF (*.pdf)\0*.pdf\0";
+  request.lpstrFile = name.data();
+  request.nMaxFile = static_cast<DWORD>(name.size());
+  request.lpstrDefExt = L"pdf";
+  request.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (GetSaveFileNameW(&request) == 0) return false;
+  dialog.FileName = platform::Utf16ToUtf8(reinterpret_cast<const char16_t*>(name.data()));
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The classic dialog's "Selection" choice stands for the page shown: the
+// newer dialog's own "current page" is not answered everywhere (Wine's gives
+// no page range back at all).
+UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) SetDlgItemTextW(dialog, rad2, L"Página a&tual");
+  return 0;
+}
+
+}  // namespace
+
 bool NativePrintDialogs::Execute(PrintDialog& dialog) {
   PRINTDLGW request{};
   request.lStructSize = sizeof request;
   request.hwndOwner = static_cast<HWND>(DialogOwner());
-  request.Flags = PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  request.Flags = PD_USEDEVMODECOPIESANDCOLLATE;
   if (!dialog.AllowPageNums()) request.Flags |= PD_NOPAGENUMS;
   if (dialog.Range == PrintRange::PageNums && dialog.AllowPageNums()) request.Flags |= PD_PAGENUMS;
-  request.nMinPage = static_cast<WORD>(dialog.MinPage);
-  request.nMaxPage = static_cast<WORD>(dialog.MaxPage > 0 ? dialog.MaxPage : 0xFFFF);
-  request.nFromPage = static_cast<WORD>(dialog.FromPage);
-  request.nToPage = static_cast<WORD>(dialog.ToPage);
-  request.nCopies = static_cast<WORD>(dialog.Copies > 0 ? dialog.Copies : 1);
+  if (dialog.AllowCurrentPage()) {
+    request.Flags |= PD_ENABLEPRINTHOOK;
+    request.lpfnPrintHook = PrintHook;
+    if (dialog.Range == PrintRange::CurrentPage) request.Flags |= PD_SELECTION;
+  } else {
+    request.Flags |= PD_NOSELECTION;
+  }
+  if (!dialog.AllowPrintToFile()) request.Flags |= PD_DISABLEPRINTTOFILE;
+  if (dialog.Collate) request.Flags |= PD_COLLATE;
+  request.nMinPage = static_cast<WORD>(std::clamp(dialog.MinPage, 1, 0xFFFF));
+  request.nMaxPage =
+      static_cast<WORD>(dialog.MaxPage > 0 ? std::min(dialog.MaxPage, 0xFFFF) : 0xFFFF);
+  request.nFromPage = static_cast<WORD>(std::clamp(dialog.FromPage, 0, 0xFFFF));
+  request.nToPage = static_cast<WORD>(std::clamp(dialog.ToPage, 0, 0xFFFF));
+  request.nCopies = static_cast<WORD>(std::clamp(dialog.Copies, 1, 0xFFFF));
+  request.hDevMode = GlobalCopy(dialog.PrinterSettings);
   // Without a printer Windows tells the user itself and the dialog counts as
   // cancelled.
-  const bool confirmed = PrintDlgW(&request) != 0;
+  bool confirmed = PrintDlgW(&request) != 0;
   if (confirmed) {
-    dialog.Range = (request.Flags & PD_PAGENUMS) != 0 ? PrintRange::PageNums : PrintRange::All;
-    dialog.FromPage = request.nFromPage;
-    dialog.ToPage = request.nToPage;
+    PrintRange chosen = PrintRange::All;
+    if ((request.Flags & PD_PAGENUMS) != 0) {
+      chosen = PrintRange::PageNums;
+      dialog.FromPage = request.nFromPage;
+      dialog.ToPage = request.nToPage;
+    } else if ((request.Flags & PD_SELECTION) != 0) {
+      chosen = PrintRange::CurrentPage;
+    }
     int copies = request.nCopies;
+    bool collate = (request.Flags & PD_COLLATE) != 0;
     if (request.hDevMode != nullptr) {
       if (const auto* mode = static_cast<const DEVMODEW*>(GlobalLock(request.hDevMode))) {
         if ((mode->dmFields & DM_COPIES) != 0) copies = mode->dmCopies;
+        if ((mode->dmFields & DM_COLLATE) != 0) collate = mode->dmCollate == DMCOLLATE_TRUE;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(mode);
+        dialog.PrinterSettings.assign(bytes, bytes + mode->dmSize + mode->dmDriverExtra);
         GlobalUnlock(request.hDevMode);
       }
     }
+    if (request.hDevNames != nullptr) {
+      if (const auto* names = static_cast<const DEVNAMES*>(GlobalLock(request.hDevNames))) {
+        const auto* device = reinterpret_cast<const char16_t*>(names) + names->wDeviceOffset;
+        dialog.PrinterName = platform::Utf16ToUtf8(device);
+        GlobalUnlock(request.hDevNames);
+      }
+    }
+    dialog.Range = chosen;
     dialog.Copies = copies > 0 ? copies : 1;
+    dialog.Collate = collate;
+    dialog.PrintToFile = (request.Flags & PD_PRINTTOFILE) != 0 && dialog.AllowPrintToFile();
+    if (dialog.PrintToFile) confirmed = AskFileName(dialog, request.hwndOwner);
   }
   if (request.hDevMode != nullptr) GlobalFree(request.hDevMode);
   if (request.hDevNames != nullptr) GlobalFree(request.hDevNames);
