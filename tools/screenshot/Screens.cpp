@@ -10,10 +10,12 @@
 #include "forms/PrintForm7.h"
 #include "lookup/PesquisaGlobal7.h"
 #include "lookup/PesquisaGlobal7Report.h"
+#include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "report_ph/LookupStatements.h"
+#include "report_ph/RMapaRegistroPHV10.h"
 #include "report_ph/RegistroPH.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -304,6 +306,42 @@ Shot TakePreviewWholePage() {
     preview.ppViewer1->GotoPage(3);
   });
 }
+// The report's parameter form over the plant's day, filled in as a user
+// would before "Visualiza": two batches typed, two chambers picked.
+class PlantDayClock : public platform::Clock {
+ public:
+  platform::TDateTime Now() const override { return DialogPlant().Day() + 0.4; }
+};
+
+HWND ShowReportForm(std::string&) {
+  static const PlantDayClock clock;
+  SamplePlant& plant = DialogPlant();
+  auto& pesquisa = Host().App.CreateForm<lookup::TF_PesquisaGlobal7Report>(plant.Connection());
+  auto& form =
+      Host().App.CreateForm<report_ph::TF_RMapaRegistroPHV10>(plant.Connection(), pesquisa, clock);
+  HWND window = ShowForm(form);
+  form.edtLote->SetLines({"1", "2"});
+  form.edtCamara->SetLines({"1", "3"});
+  // As when the user leaves each list: the labels beside them follow.
+  form.edtLoteExit(*form.edtLote);
+  form.edtCamaraExit(*form.edtCamara);
+  form.rgSituacao->SetItemIndex(1);
+  form.edtLote->SetFocus();
+  Host().App.ProcessMessages();
+  return window;
+}
+
+void CloseReportForm(HWND window) {
+  CloseForm(window);
+  FormHost& host = Host();
+  for (const auto& form : host.App.Forms()) {
+    if (form->Name() == "F_PesquisaGlobal7Report") {
+      host.App.FreeForm(*form);
+      return;
+    }
+  }
+}
+
 // ---- End of the hook ---------------------------------------------------------
 
 }  // namespace
@@ -323,6 +361,8 @@ const std::vector<Screen>& Screens() {
        &TakePreviewPageWidth},
       {"preview-whole", "the preview window at whole page, on page 3", nullptr, nullptr,
        &TakePreviewWholePage},
+      {"report-form", "the report's parameter form, two batches and two chambers chosen",
+       &ShowReportForm, &CloseReportForm},
   };
   return screens;
 }
