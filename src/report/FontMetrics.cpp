@@ -58,31 +58,31 @@ Micro UnitsToMicro(std::int64_t units, std::int32_t sizeCentiPt) {
 
 FontKey KeyOf(const Font& font) {
   FontKey key;
-  key.face = font.Bold ? (font.Italic ? Face::HelveticaBoldOblique : Face::HelveticaBold)
-                       : (font.Italic ? Face::HelveticaOblique : Face::Helvetica);
+  key.face = font.Bold ? (font.Italic ? Face::BoldItalic : Face::Bold)
+                       : (font.Italic ? Face::Italic : Face::Regular);
   key.sizeCentiPt = static_cast<std::int32_t>(std::lround(font.Size * 100));
   return key;
 }
 
-const char* BaseFontName(Face face) {
+const char* DumpName(Face face) {
   switch (face) {
-    case Face::Helvetica:
+    case Face::Regular:
       return "Helvetica";
-    case Face::HelveticaBold:
+    case Face::Bold:
       return "Helvetica-Bold";
-    case Face::HelveticaOblique:
+    case Face::Italic:
       return "Helvetica-Oblique";
-    case Face::HelveticaBoldOblique:
+    case Face::BoldItalic:
       return "Helvetica-BoldOblique";
   }
   return "Helvetica";
 }
 
 bool IsBold(Face face) {
-  return face == Face::HelveticaBold || face == Face::HelveticaBoldOblique;
+  return face == Face::Bold || face == Face::BoldItalic;
 }
 bool IsItalic(Face face) {
-  return face == Face::HelveticaOblique || face == Face::HelveticaBoldOblique;
+  return face == Face::Italic || face == Face::BoldItalic;
 }
 
 Micro TextWidth(FontKey font, std::string_view utf8) {

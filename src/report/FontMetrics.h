@@ -1,8 +1,9 @@
 // The one source of text metrics for layout and every device. Every font
-// name is laid out with the metrics of the PDF base font that stands for it
-// (Arial and the rest: Helvetica), so what layout places is where each device
-// draws it. Texts are UTF-8 and measured as the Windows-1252 text the devices
-// print.
+// name is laid out with Arial's advance widths, which Liberation Sans shares:
+// the PDF device embeds one of the two and gives a viewer these widths, the
+// GDI device places each character at them, so what layout places is where
+// each device draws it. Texts are UTF-8 and measured as the Windows-1252 text
+// the devices print.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +23,11 @@ struct Font {
   Colour Color = kBlack;
 };
 
-enum class Face : std::uint8_t { Helvetica, HelveticaBold, HelveticaOblique, HelveticaBoldOblique };
+enum class Face : std::uint8_t { Regular, Bold, Italic, BoldItalic };
 
 // A face and a size in hundredths of a point: what a text run carries.
 struct FontKey {
-  Face face = Face::Helvetica;
+  Face face = Face::Regular;
   std::int32_t sizeCentiPt = 1000;
 
   friend bool operator==(FontKey a, FontKey b) {
@@ -36,8 +37,9 @@ struct FontKey {
 
 FontKey KeyOf(const Font& font);
 
-// The PDF base font name of a face ("Helvetica-Bold").
-const char* BaseFontName(Face face);
+// The name the text dump gives a face: the PDF base font of nearly the same
+// widths ("Helvetica-Bold"), as the golden files have always named it.
+const char* DumpName(Face face);
 bool IsBold(Face face);
 bool IsItalic(Face face);
 

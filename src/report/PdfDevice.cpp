@@ -1,6 +1,7 @@
 #include "report/PdfDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/HostPaths.h"
 #include "platform/Text.h"
 #include "report/Generator.h"
+#include "report/PdfFonts.h"
 #include "report/PdfWriter.h"
 #include "report/Report.h"
 
@@ -29,10 +31,25 @@ std::int64_t ToUnits(Micro micro) {
   return scaled >= 0 ? (scaled + 12700) / 25400 : -((12700 - scaled) / 25400);
 }
 
+// The Windows-1252 bytes a text shows, as the shared metrics measure it: C0
+// controls have no width and are left out (a font has no glyph for them, a
+// viewer would draw its missing-glyph box), DEL is as wide as a blank, and
+// the C1 controls of the bytes Windows-1252 leaves undefined are '?'.
 std::string Encoded(const std::string& text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return platform::Utf8ToCp1252(text);
-  return text;
+  bool plain = true;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain = plain && byte >= 0x20 && byte < 0x7F;
+  }
+  if (plain) return text;
+  std::string encoded = platform::Utf8ToCp1252(text);
+  std::erase_if(encoded, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  for (char& c : encoded) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x7F) c = ' ';
+    if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) c = '?';
+  }
+  return encoded;
 }
 
 // Writes one content stream, tracking the graphics state so that runs of
@@ -42,9 +59,9 @@ class ContentWriter {
  public:
   enum class Path { None, Stroke, Fill, FillStroke };
 
-  ContentWriter(std::string& out, std::int64_t pageHeight, unsigned& facesUsed,
+  ContentWriter(std::string& out, std::int64_t pageHeight, std::array<UsedCodes, kFaces>& used,
                 std::map<const Picture*, int>& imageIds)
-      : out_(out), pageHeight_(pageHeight), facesUsed_(facesUsed), imageIds_(imageIds) {}
+      : out_(out), pageHeight_(pageHeight), used_(used), imageIds_(imageIds) {}
 
   // At the start of a page: PDF's defaults are black and a width of 1.
   void AssumeDefaults() {
@@ -95,6 +112,8 @@ class ContentWriter {
       DrawClipped(t);
       return;
     }
+    const std::string text = Encoded(t.Text);
+    if (text.empty()) return;
     if (!inText_) {
       out_ += "BT\n";
       inText_ = true;
@@ -107,7 +126,6 @@ class ContentWriter {
       out_.push_back(' ');
       AppendFixed(out_, t.Font.sizeCentiPt, 1);  // centipoints to tenths of a point
       out_ += " Tf\n";
-      facesUsed_ |= 1u << face;
       font_ = face;
       fontSize_ = t.Font.sizeCentiPt;
     }
@@ -118,7 +136,8 @@ class ContentWriter {
     out_ += "Td ";
     lineX_ = x;
     lineY_ = y;
-    AppendLiteralString(out_, Encoded(t.Text));
+    used_[static_cast<std::size_t>(face)].Add(text);
+    AppendLiteralString(out_, text);
     out_ += " Tj\n";
   }
 
@@ -227,7 +246,7 @@ class ContentWriter {
 
   std::string& out_;
   std::int64_t pageHeight_;  // units
-  unsigned& facesUsed_;
+  std::array<UsedCodes, kFaces>& used_;
   std::map<const Picture*, int>& imageIds_;
   bool inText_ = false;
   std::int64_t lineX_ = 0, lineY_ = 0;
@@ -289,7 +308,10 @@ struct PdfDevice::Impl {
   std::vector<StoredImage> images;
   std::map<const Picture*, int> imageIds;  // 1-based into images
   std::vector<Pending> pending;
-  unsigned facesUsed = 0;
+  std::array<UsedCodes, kFaces> used;
+  // The font of each face, found when its first text arrives.
+  FontSource fontSource = FindSystemFont;
+  std::array<std::shared_ptr<const TrueTypeFont>, kFaces> fonts;
   // Named before the pages came: the file they go to as they arrive (a
   // temporary beside the target until Save moves it over).
   std::unique_ptr<PdfFile> file;
@@ -332,6 +354,16 @@ struct PdfDevice::Impl {
     imageIds.emplace(i.Image.get(), static_cast<int>(images.size()));
   }
 
+  // Finds the fonts of the faces the texts so far use: a missing font is an
+  // error at the first page that needs it, not after the last.
+  void FindFonts() {
+    for (std::size_t face = 0; face < fonts.size(); ++face) {
+      if (fonts[face] || used[face].Empty()) continue;
+      fonts[face] = fontSource(static_cast<Face>(face));
+      if (!fonts[face]) throw Error("Erro ao gerar o PDF: fonte não encontrada.");
+    }
+  }
+
   // The page-count texts: a second content stream of their page, drawn
   // after the first, whose colours and font it cannot know.
   void DrawPageCounts(int pageCount);
@@ -351,12 +383,16 @@ void PdfDevice::SetCompression(bool compress) {
   impl_->compress = compress;
 }
 
+void PdfDevice::SetFontSource(FontSource source) {
+  impl_->fontSource = std::move(source);
+}
+
 void PdfDevice::AddPage(const Page& page) {
   Impl& d = *impl_;
   const std::size_t index = d.pages.size();
   d.scratch.clear();
   d.scratch += "0.1 0 0 0.1 0 0 cm\n";
-  ContentWriter writer(d.scratch, ToUnits(page.Height), d.facesUsed, d.imageIds);
+  ContentWriter writer(d.scratch, ToUnits(page.Height), d.used, d.imageIds);
   writer.AssumeDefaults();
   for (const DrawOp& op : page.Ops) {
     if (const auto* text = std::get_if<TextOp>(&op); text && text->PageCountPending) {
@@ -367,6 +403,7 @@ void PdfDevice::AddPage(const Page& page) {
     std::visit([&writer](const auto& o) { writer.Draw(o); }, op);
   }
   writer.Finish();
+  d.FindFonts();
   Impl::StoredPage stored{page.Width, page.Height, d.Packed(d.scratch), 0, {}};
   if (d.file) {
     stored.written = d.file->Reserve();
@@ -391,7 +428,7 @@ void PdfDevice::Impl::DrawPageCounts(int pageCount) {
   while (at < pending.size()) {
     const std::size_t page = pending[at].page;
     scratch.clear();
-    ContentWriter writer(scratch, ToUnits(pages[page].height), facesUsed, imageIds);
+    ContentWriter writer(scratch, ToUnits(pages[page].height), used, imageIds);
     for (; at < pending.size() && pending[at].page == page; ++at) {
       ResolvePageCount(pending[at].text, pageCount);
       writer.Draw(pending[at].text);
@@ -400,6 +437,7 @@ void PdfDevice::Impl::DrawPageCounts(int pageCount) {
     pages[page].late = Packed(scratch);
   }
   pending.clear();
+  FindFonts();
 }
 
 bool PdfDevice::Impl::WriteFile(PdfFile& pdf) {
@@ -422,12 +460,10 @@ bool PdfDevice::Impl::WriteFile(PdfFile& pdf) {
 
   body = "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
   for (int face = 0; face < kFaces; ++face) {
-    if (!(facesUsed & (1u << face))) continue;
-    const int number = pdf.Reserve();
-    std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /";
-    font += BaseFontName(static_cast<Face>(face));
-    font += " /Encoding /WinAnsiEncoding >>";
-    pdf.Object(number, font);
+    const std::size_t index = static_cast<std::size_t>(face);
+    if (used[index].Empty()) continue;
+    const int number = WriteEmbeddedFont(pdf, static_cast<Face>(face), *fonts[index], used[index],
+                                         compress ? &deflater : nullptr);
     body += " /F";
     AppendInt(body, face + 1);
     body.push_back(' ');

@@ -1,14 +1,16 @@
-// PDF output: one PDF 1.4 file, the base fonts standing for Arial,
-// Windows-1252 text, colours and pictures. Each page becomes its compressed
-// content stream as it arrives: written to the file at once when the file
-// was named first (WriteTo), else kept in memory until Save. The texts that
-// wait for the page count get a small second stream of their page at Save.
+// PDF output: one PDF 1.4 file, Windows-1252 text in embedded subsets of
+// Arial (or Liberation Sans, SystemFonts.h), colours and pictures. Each page
+// becomes its compressed content stream as it arrives: written to the file
+// at once when the file was named first (WriteTo), else kept in memory until
+// Save. The texts that wait for the page count get a small second stream of
+// their page at Save.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "report/Page.h"
+#include "report/SystemFonts.h"
 
 namespace r10::report {
 
@@ -26,6 +28,10 @@ class PdfDevice {
   // Content streams are Flate-compressed unless this is turned off (for
   // measurements and for reading the content in a debugger).
   void SetCompression(bool compress);
+  // Where the fonts to embed come from (the system's unless set). A face's
+  // font is asked for when its first text arrives; its errors are AddPage's
+  // (or Save's, for the texts that wait for the page count).
+  void SetFontSource(FontSource source);
   // Names the file before the first page: pages then go to a temporary
   // beside it (a new name of its own, created exclusively) as they arrive,
   // and nothing of them stays in memory. Save gives it the target's

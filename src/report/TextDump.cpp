@@ -27,7 +27,7 @@ struct Dumper {
   std::string& out;
   void operator()(const TextOp& t) const {
     out += "  text x=" + std::to_string(t.X) + " base=" + std::to_string(t.Baseline) +
-           " w=" + std::to_string(t.Width) + " " + BaseFontName(t.Font.face) + " " +
+           " w=" + std::to_string(t.Width) + " " + DumpName(t.Font.face) + " " +
            Size(t.Font.sizeCentiPt) + " " + Hex(t.Color) + " \"";
     for (const char c : t.Text) {
       if (c == kPageCountMark) {

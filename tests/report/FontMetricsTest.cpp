@@ -13,9 +13,11 @@ FontKey Key(double size, bool bold = false, bool italic = false) {
   return KeyOf(f);
 }
 
-TEST(FontMetricsTest, WidthsFollowTheBaseFontMetrics) {
-  // Helvetica "A" is 667/1000 em: at 10 pt, 6.67 pt = 2353 um.
+TEST(FontMetricsTest, WidthsFollowArialsMetrics) {
+  // Arial's "A" is 667/1000 em: at 10 pt, 6.67 pt = 2353 um.
   EXPECT_EQ(TextWidth(Key(10), "A"), 2353);
+  // Where Arial's widths are not Helvetica's: the plus-minus sign is 549/1000 em, not 584.
+  EXPECT_EQ(TextWidth(Key(10), "\xC2\xB1"), 1937);
   // Bold digits are as wide as regular ones (556); bold "t" is wider (333 vs 278).
   EXPECT_EQ(TextWidth(Key(10, true), "0123"), TextWidth(Key(10), "0123"));
   EXPECT_GT(TextWidth(Key(10, true), "t"), TextWidth(Key(10), "t"));
@@ -84,7 +86,7 @@ TEST(FontMetricsTest, FitShrinksToTheFloorThenCutsAtTheEndWithAMark) {
     SCOPED_TRACE(c.Name);
     const FittedText fitted = FitText(Key(c.Size, true), c.Text, c.Width);
     EXPECT_EQ(fitted.Font.sizeCentiPt, c.SizeCentiPt);
-    EXPECT_EQ(fitted.Font.face, Face::HelveticaBold);
+    EXPECT_EQ(fitted.Font.face, Face::Bold);
     EXPECT_EQ(fitted.Cut, c.Cut);
     EXPECT_EQ(fitted.Width, TextWidth(fitted.Font, fitted.Text));
     if (c.Width >= TextWidth(fitted.Font, ellipsis)) {

@@ -357,6 +357,17 @@ TEST_F(PdfDeviceTest, PagesWrittenAsTheyComeLeaveNothingWhenNeverSaved) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+// The PDF without the bytes of its embedded font programs (the streams with
+// a /Length1), which may hold any byte.
+std::string WithoutFontPrograms(std::string pdf) {
+  for (std::size_t at = pdf.find("/Length1 "); at != std::string::npos;
+       at = pdf.find("/Length1 ", at + 1)) {
+    const std::size_t length = std::stoul(pdf.substr(pdf.rfind("/Length ", at) + 8));
+    pdf.erase(pdf.find(">>\nstream\n", at) + 10, length);
+  }
+  return pdf;
+}
+
 // Hand-made pages: A4 landscape, each with a text, the page-count text and
 // pictures, written without compression so the content can be read.
 class PdfContentTest : public PdfDeviceTest {
@@ -402,7 +413,7 @@ TEST_F(PdfContentTest, PageCountTextGoesOnEveryPageInASecondStream) {
     count.BoxLeft = 200000;
     count.BoxWidth = 80000;
     count.BoxAlign = Align::Right;
-    count.Font.face = Face::HelveticaBold;
+    count.Font.face = Face::Bold;
     count.Color = Rgb(255, 0, 0);
     p.Ops.push_back(count);
     pages.push_back(p);
@@ -425,7 +436,7 @@ TEST_F(PdfContentTest, PageCountTextGoesOnEveryPageInASecondStream) {
     EXPECT_NE(late.find("/F2 100 Tf"), std::string::npos) << late;
     EXPECT_NE(late.find("1 0 0 rg"), std::string::npos) << late;
   }
-  EXPECT_EQ(pdf.find('\x01'), std::string::npos);
+  EXPECT_EQ(WithoutFontPrograms(pdf).find('\x01'), std::string::npos);
 
 #ifndef _WIN32
   if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {

@@ -64,16 +64,9 @@ TEST(LayoutPdfTest, ColumnEdgesInThePdfAreThoseOfThePageModel) {
     return std::holds_alternative<report::TextOp>(op);
   });
   const test::TempFolder folder;
-  const std::string pdf = folder.Text() + "page.pdf";
-  report::PdfDevice device;
-  device.AddPage(page);
-  device.Save(pdf, 1);
   constexpr int kDpi = 150;
-  const std::string command = "pdftoppm -gray -aa no -aaVector no -singlefile -r " +
-                              std::to_string(kDpi) + " '" + pdf + "' '" + folder.Text() +
-                              "page' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "poppler-utils (pdftoppm) is needed";
-  const test::GreyPicture poppler = test::ReadPgm(folder.Text() + "page.pgm");
+  const test::GreyPicture poppler = test::PopplerPicture(page, kDpi, folder.Text());
+  ASSERT_GT(poppler.Width, 0) << "poppler-utils (pdftoppm) is needed";
   const test::PageRaster model(page, kDpi);
   ASSERT_EQ(poppler.Width, model.Picture().Width);
   ASSERT_EQ(poppler.Height, model.Picture().Height);
@@ -89,6 +82,24 @@ TEST(LayoutPdfTest, ColumnEdgesInThePdfAreThoseOfThePageModel) {
   const auto onlyModel = test::InkMissingFrom(model.Picture(), poppler, 0, poppler.Height, 1);
   EXPECT_TRUE(onlyPdf.empty()) << "ink only in the PDF: " << describe(onlyPdf);
   EXPECT_TRUE(onlyModel.empty()) << "ink only in the page model: " << describe(onlyModel);
+}
+
+// The texts of the report's first page in their embedded fonts: poppler
+// draws each inside the box layout measured for it, reaching its measured
+// end, and nothing outside the boxes, rules and texts of the page model.
+TEST(LayoutPdfTest, TextsInThePdfLieWhereLayoutMeasuredThem) {
+  testing::RelatorioDay day;
+  const std::vector<report::Page> pages = day.Pages();
+  ASSERT_FALSE(pages.empty());
+  const report::Page& page = pages[0];
+  const test::TempFolder folder;
+  constexpr int kDpi = 150;
+  const test::GreyPicture poppler = test::PopplerPicture(page, kDpi, folder.Text());
+  ASSERT_GT(poppler.Width, 0) << "poppler-utils (pdftoppm) is needed";
+  const test::PageRaster model(page, kDpi);
+  ASSERT_EQ(poppler.Width, model.Picture().Width);
+  for (const std::string& fault : test::TextInkFaults(poppler, model.Picture(), page, kDpi))
+    ADD_FAILURE() << fault;
 }
 #endif
 

@@ -1,19 +1,24 @@
 // A grey picture of a page model's boxes, rules and pictures, painted in
 // element order the way the page model means them (fill, then the outline
 // centred on the edges): what a device's rendering of the same page is
-// compared with. Texts are left out. Also reads the grey PGM files that
-// poppler's pdftoppm writes, and tells where two pictures' ink differs.
+// compared with. Texts are left out of the picture; TextInkFaults checks a
+// rendering's texts against the boxes layout measured for them. Also reads
+// the grey PGM files that poppler's pdftoppm writes, and tells where two
+// pictures' ink differs.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "report/Page.h"
+#include "report/PdfDevice.h"
 
 namespace r10::test {
 
@@ -144,6 +149,99 @@ inline std::vector<std::pair<int, int>> InkMissingFrom(const GreyPicture& a, con
     }
   }
   return missing;
+}
+
+#ifndef _WIN32
+// Poppler's picture of `page` as the PDF device writes it, at `dpi`, grey and
+// without anti-aliasing (a pixel is ink or not); its files go to `folder`.
+// Empty when pdftoppm is missing or fails.
+inline GreyPicture PopplerPicture(const report::Page& page, int dpi, const std::string& folder) {
+  const std::string pdf = folder + "page.pdf";
+  report::PdfDevice device;
+  device.AddPage(page);
+  device.Save(pdf, 1);
+  const std::string command = "pdftoppm -gray -aa no -aaVector no -singlefile -r " +
+                              std::to_string(dpi) + " '" + pdf + "' '" + folder + "page' 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return ReadPgm(folder + "page.pgm");
+}
+#endif
+
+// What is wrong with the texts of `page` in `rendered` (a picture of it at
+// `dpi`), against `model` (its PageRaster): ink that is neither the model's
+// nor inside a text's box (from its left end to the advance layout measured,
+// from Arial's ascent above the baseline to its descent below), and dark
+// texts whose ink does not reach from near their left end to near their
+// measured right end. `bearing` is the room, in em, a glyph may leave
+// between its ink and its advance's ends. Empty when the texts lie where
+// layout put them.
+inline std::vector<std::string> TextInkFaults(const GreyPicture& rendered, const GreyPicture& model,
+                                              const report::Page& page, double dpi,
+                                              double bearing = 0.12) {
+  const double scale = dpi / 25400.0;
+  const int width = std::min(rendered.Width, model.Width);
+  const int height = std::min(rendered.Height, model.Height);
+  const auto modelInk = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < width && ny < height && model.Ink(nx, ny)) return true;
+      }
+    return false;
+  };
+  struct Box {
+    int Left, Top, Right, Bottom, Room;
+    const report::TextOp* Text;
+  };
+  std::vector<Box> boxes;
+  for (const report::DrawOp& op : page.Ops) {
+    const auto* t = std::get_if<report::TextOp>(&op);
+    if (!t || std::none_of(t->Text.begin(), t->Text.end(), [](char c) {
+          return static_cast<unsigned char>(c) > 0x20 && c != 0x7F;
+        }))
+      continue;  // nothing to see
+    const double em = t->Font.sizeCentiPt / 100.0 * 25400 / 72 * scale;
+    boxes.push_back({static_cast<int>(std::floor(t->X * scale)) - 1,
+                     static_cast<int>(std::floor(t->Baseline * scale - 0.905 * em)) - 1,
+                     static_cast<int>(std::ceil((t->X + t->Width) * scale)) + 1,
+                     static_cast<int>(std::ceil(t->Baseline * scale + 0.212 * em)) + 1,
+                     static_cast<int>(std::ceil(bearing * em)) + 2, t});
+  }
+  std::vector<std::string> faults;
+  int stray = 0;
+  std::pair<int, int> firstStray;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!rendered.Ink(x, y) || modelInk(x, y)) continue;
+      const bool inBox = std::any_of(boxes.begin(), boxes.end(), [x, y](const Box& b) {
+        return x >= b.Left && x <= b.Right && y >= b.Top && y <= b.Bottom;
+      });
+      if (!inBox && stray++ == 0) firstStray = {x, y};
+    }
+  if (stray > 0) {
+    faults.push_back(std::to_string(stray) + " ink pixels outside every text box, first at (" +
+                     std::to_string(firstStray.first) + "," + std::to_string(firstStray.second) +
+                     ")");
+  }
+  for (const Box& b : boxes) {
+    const report::Colour c = b.Text->Color;
+    if (0.299 * report::RedOf(c) + 0.587 * report::GreenOf(c) + 0.114 * report::BlueOf(c) >= 128)
+      continue;  // light text on a dark fill: not ink
+    int left = -1, right = -1;
+    for (int y = std::max(b.Top, 0); y <= b.Bottom && y < height; ++y)
+      for (int x = std::max(b.Left, 0); x <= b.Right && x < width; ++x) {
+        if (!rendered.Ink(x, y) || modelInk(x, y)) continue;
+        left = left < 0 ? x : std::min(left, x);
+        right = std::max(right, x);
+      }
+    const bool reaches = left >= 0 && left <= b.Left + 1 + b.Room && right >= b.Right - 1 - b.Room;
+    if (!reaches) {
+      faults.push_back("\"" + b.Text->Text + "\": box " + std::to_string(b.Left) + ".." +
+                       std::to_string(b.Right) + ", ink " + std::to_string(left) + ".." +
+                       std::to_string(right));
+    }
+  }
+  return faults;
 }
 
 }  // namespace r10::test
