@@ -25,7 +25,8 @@ WideText ToWide(std::string_view utf8) {
 }
 
 std::string FromWide(const SQLWCHAR* text, std::size_t units) {
-  return platform::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text), units));
+  // Unit by unit: SQLWCHAR is wchar_t on Windows, an unsigned short here.
+  return platform::Utf16ToUtf8(std::u16string(text, text + units));
 }
 
 void Wipe(std::string& text) {

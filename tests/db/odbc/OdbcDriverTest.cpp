@@ -14,6 +14,7 @@
 #include "db/odbc/OdbcDriver.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
+#include "platform/FormatSettings.h"
 
 namespace r10::db::odbc::testing {
 namespace {
@@ -339,6 +340,31 @@ void ServerStoppedMidFetchThenTheNextUseReconnects(Harness& h) {
   EXPECT_EQ(q->FieldByName("style").AsString(), "SQL, DMY");
 }
 
+// The server ends this session alone (as an administrator's kill would) and
+// stays up: the lost link without a restart, which runs under Wine too.
+void SessionEndedMidFetchThenTheNextUseReconnects(Harness& h) {
+  int setUps = 0;
+  auto c = h.Connect();
+  c->SetAfterConnect([&](Connection& s) {
+    ++setUps;
+    Run(s, "SET ROLE karvo_user");
+  });
+  c->Open();
+  const std::string error = ErrorOf([&] {
+    Opened(*c,
+           "SELECT i, CASE WHEN i = 50000 THEN end_session_here() ELSE 0 END AS stop "
+           "FROM generate_series(1, 100000) i");
+  });
+  EXPECT_THAT(error, HasSubstr("A conexão com o banco de dados foi perdida"));
+  EXPECT_THAT(error, HasSubstr("(SQLSTATE 57P01)"));
+  EXPECT_EQ(setUps, 1);
+
+  auto q = Opened(*c, "SELECT current_user AS who, count(*) AS n FROM generate_series(1, 3)");
+  EXPECT_EQ(setUps, 2);
+  EXPECT_EQ(q->FieldByName("who").AsString(), "karvo_user");
+  EXPECT_EQ(q->FieldByName("n").AsInteger(), 3);
+}
+
 void SlowStatementStoppedByTheTimeout(Harness& h) {
   OdbcSettings settings;
   settings.QueryTimeoutSeconds = 1;
@@ -359,6 +385,9 @@ struct Case {
   const char* Name;
   bool NeedsServer;  // PostgreSQL's driver only
   void (*Body)(Harness&);
+  // Starts the stopped server again with postgres-server, which a process
+  // under Wine cannot run.
+  bool RestartsTheServer = false;
 };
 
 const Case kCases[] = {
@@ -374,7 +403,9 @@ const Case kCases[] = {
     {"WrongPasswordIsRefusedWithoutQuotingIt", true, WrongPasswordIsRefusedWithoutQuotingIt},
     {"PasswordsWithSeparatorsLogIn", true, PasswordsWithSeparatorsLogIn},
     {"ServerStoppedMidFetchThenTheNextUseReconnects", true,
-     ServerStoppedMidFetchThenTheNextUseReconnects},
+     ServerStoppedMidFetchThenTheNextUseReconnects, true},
+    {"SessionEndedMidFetchThenTheNextUseReconnects", true,
+     SessionEndedMidFetchThenTheNextUseReconnects},
     {"SlowStatementStoppedByTheTimeout", true, SlowStatementStoppedByTheTimeout},
 };
 
@@ -384,13 +415,25 @@ std::vector<Run_> AllRuns() {
   std::vector<Run_> runs;
   for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
     for (const Case& c : kCases) {
+#ifdef _WIN32
+      if (c.RestartsTheServer) continue;
+#endif
       if (!c.NeedsServer || backend == Backend::PostgreSQL) runs.emplace_back(backend, &c);
     }
   }
   return runs;
 }
 
-class OdbcDriverTest : public ::testing::TestWithParam<Run_> {};
+// The expected texts are Brazilian; under Wine the machine's own settings
+// would otherwise apply.
+class OdbcDriverTest : public ::testing::TestWithParam<Run_> {
+ protected:
+  void SetUp() override { platform::LibraryFormatSettings() = platform::FormatSettings{}; }
+  void TearDown() override { platform::LibraryFormatSettings() = saved_; }
+
+ private:
+  platform::FormatSettings saved_ = platform::LibraryFormatSettings();
+};
 
 TEST_P(OdbcDriverTest, Case) {
   Harness harness(std::get<0>(GetParam()));

@@ -1,32 +1,27 @@
 #include "OdbcHarness.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/Error.h"
-#include "support/TempFolder.h"
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 namespace r10::db::odbc::testing {
 namespace {
 
 std::map<std::string, std::string> ReadStateFile() {
   std::map<std::string, std::string> values;
-  std::ifstream in(std::string(R10_PG_STATE) + "/server.env");
+  std::ifstream in(std::string(R10_PG_STATE_HERE) + "/server.env");
   std::string line;
   while (std::getline(in, line)) {
     const auto equals = line.find('=');
     if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
   }
   return values;
-}
-
-test::TempFolder& OdbcFolder() {
-  static test::TempFolder folder;
-  return folder;
 }
 
 }  // namespace
@@ -46,42 +41,39 @@ const ServerState& PostgresServer() {
 }
 
 void ConfigureOdbc() {
+#ifndef _WIN32
   static const bool done = [] {
-    const auto folder = OdbcFolder().Path();
-    // The drivers, and unixODBC's ini library that SQLite's driver opens
-    // and closes on every connect, stay loaded to the end: the leak checker
-    // can then name the library whose memory is never freed (lsan.supp).
+    // unixODBC's ini library, which SQLite's driver opens and closes on
+    // every connect, stays loaded as well (see postgres-server).
     dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_GLOBAL);
-    std::ofstream(folder / "odbcinst.ini")
-        << "[R10 SQLite]\nDriver=" R10_SQLITEODBC "\nDontDLClose=1\n\n"
-        << "[R10 PostgreSQL]\nDriver=" R10_PSQLODBC "\nDontDLClose=1\n";
-    std::ostringstream dsns;
-    dsns << "[r10lite]\nDriver=R10 SQLite\nDatabase=" << (folder / "lite.db").string() << "\n\n";
-    const std::string port = ReadStateFile()["R10_PG_PORT"];
-    for (const char* database : {"r10plant", "r10plant1252"}) {
-      // Rows come from a server cursor, a block at a time, as they would
-      // from Oracle: a server that stops is met in the middle of a fetch.
-      dsns << "[" << database << "]\nDriver=R10 PostgreSQL\nServername=127.0.0.1\nPort=" << port
-           << "\nDatabase=" << database << "\nUseDeclareFetch=1\nFetch=1000\n\n";
-    }
-    std::ofstream(folder / "odbc.ini") << dsns.str();
-    setenv("ODBCSYSINI", folder.string().c_str(), 1);
-    setenv("ODBCINI", (folder / "odbc.ini").string().c_str(), 1);
+    const std::string state = R10_PG_STATE;
+    setenv("ODBCSYSINI", state.c_str(), 1);
+    setenv("ODBCINI", (state + "/odbc.ini").c_str(), 1);
     return true;
   }();
   (void)done;
+#endif
+  // Under Wine the host's unixODBC reads the environment that the test
+  // process started with: CTest sets it.
 }
 
 void ServerScript(const std::string& action) {
+#ifdef _WIN32
+  // Wine starts a Unix program given by its path, but neither waits for it
+  // nor hands it a pipe: nothing here could tell when the script is done.
+  throw Error("postgres-server " + action + ": not from a Windows process");
+#else
   const std::string command =
       std::string(R10_PG_SCRIPT) + " " + action + " " + R10_PG_STATE + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) throw Error("postgres-server " + action + " failed");
+#endif
 }
 
 Harness::Harness(Backend backend) : backend_(backend) {
+  // The server's start also writes the ODBC configuration of both drivers.
+  PostgresServer();
   ConfigureOdbc();
   dsn_ = IsPostgres() ? "r10plant" : "r10lite";
-  if (IsPostgres()) PostgresServer();
 }
 
 Harness::~Harness() {

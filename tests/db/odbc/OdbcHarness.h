@@ -1,7 +1,9 @@
 // Two real ODBC drivers for the driver's tests, configured in files of the
 // test's own (ODBCSYSINI, ODBCINI), nothing installed system-wide: SQLite's
 // driver on a file of the test, and PostgreSQL's on the server that
-// postgres-server started for the run (its port and logins in STATE/server.env).
+// postgres-server started for the run (its port and logins in
+// STATE/server.env, the ODBC files beside it). Under Wine the same calls
+// reach the host's unixODBC through Wine's odbc32.
 #pragma once
 
 #include <memory>
@@ -22,11 +24,12 @@ struct ServerState {
   std::string AppPassword;
 };
 
-// Writes the configuration once per process; reads the server's state.
-// Raises when the server of the run is not there.
+// The server's state; raises when the server of the run is not there.
 const ServerState& PostgresServer();
+// Points unixODBC at the run's ODBC files, once per process.
 void ConfigureOdbc();
-// Runs postgres-server with `action` (resume after the server stopped).
+// Runs postgres-server with `action` (ensure: running again after it
+// stopped). Not from a Windows process.
 void ServerScript(const std::string& action);
 
 class Harness {
