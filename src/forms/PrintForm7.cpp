@@ -1,5 +1,6 @@
 #include "forms/PrintForm7.h"
 
+#include "forms/Preview7.h"
 #include "ui/Application.h"
 
 namespace r10::forms {
@@ -86,6 +87,20 @@ void TCF_Print_Form7::RunGuarded(const ui::NotifyEvent& action, ui::Component& s
     throw;
   }
   BotaoClicado = false;
+}
+
+void TCF_Print_Form7::Preview(ui::Component&, report::Report& Report,
+                              report::GenerateOptions options) {
+  TCF_Preview7& preview = App().CreateForm<TCF_Preview7>();
+  CF_Preview7 = &preview;
+  struct Release {
+    TCF_Preview7& Preview;
+    ~Release() {
+      if (CF_Preview7 == &Preview) CF_Preview7 = nullptr;
+      Preview.Release();
+    }
+  } release{preview};
+  preview.Execute(Report, std::move(options));
 }
 
 void TCF_Print_Form7::B_VisualizaClick(ui::Component&) {}

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "forms/GlobalForm7.h"
+#include "report/Generator.h"
 #include "ui/Dialogs.h"
 #include "ui/Menu.h"
 
@@ -34,6 +35,10 @@ class TCF_Print_Form7 : public TCF_Global_Form7 {
   virtual void Visualiza1Click(ui::Component& sender);
   virtual void Imprime1Click(ui::Component& sender);
   virtual void Sair1Click(ui::Component& sender);
+
+  // Shows `Report` in a new preview window of the application and releases
+  // the window when the user closes it, also when showing fails.
+  void Preview(ui::Component& sender, report::Report& Report, report::GenerateOptions options = {});
 
   // Whether a guarded action runs now.
   bool ActionRunning() const { return BotaoClicado; }

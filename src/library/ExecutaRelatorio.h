@@ -26,6 +26,10 @@ class TReportFormHandle {
   virtual void Show() = 0;
   // On screen, returning when the user has closed it.
   virtual void ShowModal() = 0;
+  // The library's session is going (LibExit): a form left open can no longer
+  // reach its database, so it leaves the screen and takes no more input. It
+  // is still released only at unload.
+  virtual void Retire() {}
 };
 
 struct ExecutaRelatorioServices {

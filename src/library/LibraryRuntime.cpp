@@ -6,6 +6,7 @@
 #include "platform/ForeignText.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
+#include "report_ph/RMapaRegistroPHV10.h"
 #include "session/Databases.h"
 #include "session/ServerRoutines.h"
 
@@ -39,6 +40,23 @@ bool ReleaseForm(ui::Application& application, T*& reference) {
   application.FreeForm(*form);
   return true;
 }
+
+// The report form of the library's application object; released, once its
+// run is over, when the pending messages have been handled.
+class ReportForm final : public TReportFormHandle {
+ public:
+  explicit ReportForm(report_ph::TF_RMapaRegistroPHV10& form) : form_(form) {}
+  ~ReportForm() override { form_.Release(); }
+  void Show() override { form_.Show(); }
+  void ShowModal() override { form_.ShowModal(); }
+  void Retire() override {
+    form_.Hide();
+    form_.SetEnabled(false);
+  }
+
+ private:
+  report_ph::TF_RMapaRegistroPHV10& form_;
+};
 
 }  // namespace
 
@@ -75,7 +93,13 @@ LibraryRuntime::LibraryRuntime(platform::FormatSettings& formatSettings,
     : formatSettings_(formatSettings),
       application_(application),
       localClock_(&platform::SystemClock()),
-      warning_(platform::ShowWarning) {}
+      warning_(platform::ShowWarning) {
+  reportFormFactory_ = [this]() -> std::unique_ptr<TReportFormHandle> {
+    auto& form = application_.CreateForm<report_ph::TF_RMapaRegistroPHV10>(
+        Global_Library->DBXConnection, *F_PesquisaGlobal7Report, *localClock_);
+    return std::make_unique<ReportForm>(form);
+  };
+}
 
 // Without LibExit, the dialogs still go before the connection their queries
 // run on.
@@ -148,11 +172,7 @@ void LibraryRuntime::SetEmpresa(double company) {
 
 void LibraryRuntime::Ex_F_RMapaRegistroPHV10(bool modal) {
   RefuseAfterExit("Ex_F_RMapaRegistroPHV10");
-  if (!reportFormFactory_) {
-    throw Error(
-        "Ex_F_RMapaRegistroPHV10: o formulário do relatório ainda não está disponível nesta "
-        "versão.");
-  }
+  if (!reportFormFactory_) throw Error("Ex_F_RMapaRegistroPHV10: não há formulário de relatório.");
   reportForms_.push_back(reportFormFactory_());
   TReportFormHandle* form = reportForms_.back().get();
   F_RMapaRegistroPHV10 = form;
@@ -168,6 +188,8 @@ void LibraryRuntime::Ex_F_RMapaRegistroPHV10(bool modal) {
 
 void LibraryRuntime::LibExit() {
   exited_ = true;
+  for (const auto& form : reportForms_)
+    form->Retire();
   for (const ExitStep& step : kExitSequence) {
     if (step.Release(*this)) Record("release", step.Object);
   }

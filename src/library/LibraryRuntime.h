@@ -50,8 +50,8 @@ class LibraryRuntime {
   void Ex_F_RMapaRegistroPHV10(bool modal);
   void LibExit();
 
-  // How Ex_F_RMapaRegistroPHV10 makes its report form; until one is set the
-  // export refuses with an error.
+  // How Ex_F_RMapaRegistroPHV10 makes its report form: a TF_RMapaRegistroPHV10
+  // of the library's application object unless another is set.
   using ReportFormFactory = std::function<std::unique_ptr<TReportFormHandle>()>;
   void SetReportFormFactory(ReportFormFactory factory) { reportFormFactory_ = std::move(factory); }
   // The clocks and the warning box of ExecutaRelatorio (the server clock is

@@ -34,7 +34,11 @@ void TRegistroPH::Prepara(const TParametrosRelatorio& parametros) {
   PreparaFiltroCamara(connection_, parametros.Camaras, Filtros);
   PreparaFiltroLote(connection_, parametros.Lotes, Filtros);
   PreparaFiltroProcedencia(connection_, parametros.Destinos, Filtros);
-  escolhas_ = parametros.Escolhas;
+  AbreRelatorio(parametros.Escolhas);
+}
+
+void TRegistroPH::AbreRelatorio(const TEscolhasRelatorio& escolhas) {
+  escolhas_ = escolhas;
   MeiasCarcacas = 0;
   // Every statement of the run reads one state of the plant: a commit by
   // someone else meanwhile cannot make a chamber's header contradict its
@@ -46,6 +50,10 @@ void TRegistroPH::Prepara(const TParametrosRelatorio& parametros) {
   connection_.BeginSnapshot();
   Dados.AbreRelatorio(escolhas_, Filtros);
   if (Dados.cds_Relatorio.IsEmpty()) connection_.EndSnapshot();
+}
+
+void TRegistroPH::FinalizaLeitura() {
+  connection_.EndSnapshot();
 }
 
 std::unique_ptr<report::Generator> TRegistroPH::Gera(const report::GenerateOptions& options) {

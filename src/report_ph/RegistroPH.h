@@ -41,9 +41,17 @@ class TRegistroPH {
   // report query opens. From the main rows to the last statement of the
   // layout the run reads one snapshot of the plant's stored tables.
   void Prepara(const TParametrosRelatorio& parametros);
+  // The main rows alone, for filters already prepared (the parameter form
+  // prepares them itself).
+  void AbreRelatorio(const TEscolhasRelatorio& escolhas);
+  // Ends the run's view of the plant when its pages will not all be made
+  // (a preview closed early).
+  void FinalizaLeitura();
 
   // Lays the prepared report out, page by page.
   std::unique_ptr<report::Generator> Gera(const report::GenerateOptions& options);
+  // The report itself, for a viewer that lays it out on its own.
+  report::Report& ppRelatorio() { return layout_.ppRelatorio; }
 
   TDadosRelatorio Dados;
   TFiltrosRelatorio Filtros;

@@ -52,11 +52,13 @@ void Application::ReleaseForm(Form& form) {
   // so a later form at the same address is never taken for it.
   if (std::find(released_.begin(), released_.end(), &form) == released_.end()) {
     released_.push_back(&form);
+    backend_.WorkPosted();
   }
 }
 
 void Application::Post(std::function<void()> work) {
   posted_.push_back(std::move(work));
+  backend_.WorkPosted();
 }
 
 void Application::ProcessMessages() {
@@ -67,12 +69,13 @@ void Application::ProcessMessages() {
 }
 
 void Application::RunPosted() {
-  while (!posted_.empty()) {
-    std::vector<std::function<void()>> batch;
-    batch.swap(posted_);
-    for (auto& work : batch)
-      Dispatch(work);
-  }
+  // Work posted by this batch waits for the next round, so a task that
+  // posts its own next step lets the native events in between.
+  std::vector<std::function<void()>> batch;
+  batch.swap(posted_);
+  for (auto& work : batch)
+    Dispatch(work);
+  if (!posted_.empty()) backend_.WorkPosted();
 }
 
 Form* Application::ActiveForm() const {

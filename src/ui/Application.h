@@ -66,10 +66,13 @@ class Application {
   void ReleaseForm(Form& form);
   const std::vector<std::unique_ptr<Form>>& Forms() const { return forms_; }
 
-  // Handles the pending native events and the work posted for later
-  // (released forms).
+  // Handles the pending native events, then one round of the work posted
+  // for later (work posted during the round waits for the next), then the
+  // released forms.
   void ProcessMessages();
+  // Runs `work` later, between native events, as the handling of one.
   void Post(std::function<void()> work);
+  bool WorkPending() const { return !posted_.empty(); }
 
   // The form the user works in: the last shown of the visible forms.
   Form* ActiveForm() const;

@@ -25,6 +25,10 @@ class Backend {
   virtual void RunModal(Form& form) = 0;
   // Handles the native events already waiting, then returns.
   virtual void ProcessMessages() = 0;
+  // The application has work posted: a backend with its own event loop
+  // arranges for ProcessMessages to be called from it. Without a loop
+  // (headless) the caller's next ProcessMessages runs it.
+  virtual void WorkPosted() {}
 };
 
 }  // namespace r10::ui

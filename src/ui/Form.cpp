@@ -155,7 +155,14 @@ void Form::Show() {
   if (!showing_ || focused_ != this) return;
   WinControl* first = activeControl_;
   if (first == nullptr || !first->CanFocus()) first = FindNextControl(nullptr, true, true);
-  if (first != nullptr) FocusControl(first);
+  if (first == nullptr) return;
+  // The first focus comes from the window system, as an event: its errors
+  // too go to the error handling, with the form on screen.
+  try {
+    FocusControl(first);
+  } catch (...) {
+    app_.HandleException(std::current_exception());
+  }
 }
 
 void Form::Hide() {

@@ -30,6 +30,12 @@ void Settle(HWND window) {
 Shot CaptureWindow(HWND window) {
   RECT r;
   GetWindowRect(window, &r);
+  // A maximised window's frame lies partly off the screen: only what the
+  // screen shows can be read back.
+  const RECT screenArea{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  IntersectRect(&r, &r, &screenArea);
   Shot shot;
   shot.Width = r.right - r.left;
   shot.Height = r.bottom - r.top;

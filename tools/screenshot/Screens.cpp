@@ -6,12 +6,15 @@
 
 #include "DemoForms.h"
 #include "SampleReport.h"
+#include "forms/Preview7.h"
 #include "forms/PrintForm7.h"
 #include "lookup/PesquisaGlobal7.h"
 #include "lookup/PesquisaGlobal7Report.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "report_ph/LookupStatements.h"
+#include "report_ph/RegistroPH.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/win32/Win32Backend.h"
@@ -260,6 +263,47 @@ Shot TakeMultiChoice() {
     throw;
   }
 }
+// The preview window over the plant day's report, maximised on the screen,
+// once all its pages are made; `arrange` moves it to what the picture shows.
+Shot TakePreview(const std::function<void(forms::TCF_Preview7&)>& arrange) {
+  SamplePlant& plant = DialogPlant();
+  report_ph::TRegistroPH registro(plant.Connection());
+  registro.LeDataEmissao(1);
+  report_ph::TParametrosRelatorio parametros;
+  parametros.Escolhas = {1, plant.Day(), 2};
+  registro.Prepara(parametros);
+  report::GenerateOptions options;
+  options.Settings = platform::LibraryFormatSettings();
+  options.Now = platform::EncodeDateTime({2024, 10, 8, 9, 30, 0});
+  auto& preview = Host().App.CreateForm<forms::TCF_Preview7>();
+
+  try {
+    const Shot shot = TakeDuringModal(
+        preview,
+        [&] {
+          for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
+            Host().App.ProcessMessages();
+          arrange(preview);
+        },
+        [&] { preview.Execute(registro.ppRelatorio(), options); });
+    Host().App.FreeForm(preview);
+    return shot;
+  } catch (...) {
+    Host().App.FreeForm(preview);
+    throw;
+  }
+}
+
+Shot TakePreviewPageWidth() {
+  return TakePreview([](forms::TCF_Preview7&) {});
+}
+
+Shot TakePreviewWholePage() {
+  return TakePreview([](forms::TCF_Preview7& preview) {
+    preview.AdrockComboBox1->UserChoose(1);
+    preview.ppViewer1->GotoPage(3);
+  });
+}
 // ---- End of the hook ---------------------------------------------------------
 
 }  // namespace
@@ -275,6 +319,10 @@ const std::vector<Screen>& Screens() {
        nullptr, &TakeSingleChoice},
       {"multi-choice", "the multi-choice search over the plant day's chambers, two ticked", nullptr,
        nullptr, &TakeMultiChoice},
+      {"preview", "the preview window over the plant day's report, page width", nullptr, nullptr,
+       &TakePreviewPageWidth},
+      {"preview-whole", "the preview window at whole page, on page 3", nullptr, nullptr,
+       &TakePreviewWholePage},
   };
   return screens;
 }

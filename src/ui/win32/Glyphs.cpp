@@ -130,6 +130,13 @@ void Boxes(Pencil& p, bool upper, bool lower) {
   }
 }
 
+// A solid triangle pointing left or right, with its tip at x.
+void Arrow(Pencil& p, int tip, bool left) {
+  const int direction = left ? 1 : -1;
+  for (int i = 0; i <= 5; ++i)
+    p.Stroke(tip + direction * i, 8 - i, tip + direction * i, 8 + i + 1, RGB(0, 0, 128));
+}
+
 void Draw(Pencil& pencil, const std::string& name) {
   if (name == "B_Visualiza") {
     Preview(pencil);
@@ -137,6 +144,16 @@ void Draw(Pencil& pencil, const std::string& name) {
     Printer(pencil);
   } else if (name == "B_Sair") {
     Door(pencil);
+  } else if (name == "PrimeiraPagina") {
+    pencil.Stroke(4, 3, 4, 14, RGB(0, 0, 128), 2);
+    Arrow(pencil, 6, true);
+  } else if (name == "PaginaAnterior") {
+    Arrow(pencil, 5, true);
+  } else if (name == "ProximaPagina") {
+    Arrow(pencil, 11, false);
+  } else if (name == "UltimaPagina") {
+    Arrow(pencil, 10, false);
+    pencil.Stroke(12, 3, 12, 14, RGB(0, 0, 128), 2);
   } else if (name == "B_OK") {
     Confirm(pencil);
   } else if (name == "B_Cancela") {

@@ -2,7 +2,9 @@
 // under a magnifier for "B_Visualiza", a printer for "B_Imprime", an open
 // door for "B_Sair", a tick for "B_OK", a cross for "B_Cancela", a
 // magnifier for "B_Localiza", ticked, empty and mixed boxes for the
-// selection buttons, and a plain page for any other name. Disabled, they are
+// selection buttons, arrows for the page buttons ("PrimeiraPagina",
+// "PaginaAnterior", "ProximaPagina", "UltimaPagina"), and a plain page for
+// any other name. Disabled, they are
 // drawn in greys. They are designed on a 16-pixel grid and drawn at `size`
 // pixels (smaller ones averaged down from the grid), so a short button still
 // shows its caption under the picture.

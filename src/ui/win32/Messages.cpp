@@ -18,6 +18,7 @@
 #include "ui/DateEdit.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/HostedControl.h"
 #include "ui/LookupComboBox.h"
 #include "ui/Menu.h"
 #include "ui/win32/Realiser.h"
@@ -414,6 +415,15 @@ bool Realiser::Command(Native& child, WORD code) {
 }
 
 bool Realiser::Notify(Native& child, NMHDR& header, LRESULT& result) {
+  if (child.Type == Kind::Hosted) {
+    auto& hosted = static_cast<HostedControl&>(*child.Comp);
+    if (mirroring_ > 0) return false;
+    bool handled = false;
+    std::intptr_t answer = 0;
+    UserAction(hosted, [&] { handled = hosted.WindowNotified(&header, answer); });
+    result = static_cast<LRESULT>(answer);
+    return handled;
+  }
   if (child.Type == Kind::Grid) {
     auto& grid = static_cast<DBGrid&>(*child.Comp);
     const std::vector<int> visible = grid.VisibleColumns();

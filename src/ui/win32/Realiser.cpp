@@ -13,6 +13,7 @@
 #include "ui/DateEdit.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
+#include "ui/HostedControl.h"
 #include "ui/LookupComboBox.h"
 
 namespace r10::ui::win32 {
@@ -92,6 +93,7 @@ Kind KindOf(Component& component) {
   if (dynamic_cast<ToolButton*>(&component)) return Kind::ToolButton;
   if (dynamic_cast<Bevel*>(&component)) return Kind::Bevel;
   if (dynamic_cast<Label*>(&component)) return Kind::Label;
+  if (dynamic_cast<HostedControl*>(&component)) return Kind::Hosted;
   if (dynamic_cast<WinControl*>(&component)) return Kind::Container;
   return Kind::Graphic;
 }
@@ -302,6 +304,15 @@ Native* Realiser::RealiseControl(Control& control, HWND parentWindow) {
       SendMessageW(native.Window, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                    LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
       break;
+    case Kind::Hosted: {
+      auto& hosted = static_cast<HostedControl&>(control);
+      native.Window = static_cast<HWND>(hosted.MakeWindow(parentWindow, nextId_++));
+      if (native.Window == nullptr)
+        throw Error("O controle " + control.Name() + " não tem janela.");
+      Subclass(native);
+      ShowWindow(native.Window, control.Visible() ? SW_SHOWNA : SW_HIDE);
+      break;
+    }
     case Kind::Form:
     case Kind::RadioItem:
       break;
@@ -329,6 +340,12 @@ void Realiser::Unrealise(Native& native) {
   inside.push_back(self);
   HWND window = native.Window;
   const Nesting mirror(mirroring_);
+  for (const Component* component : inside) {
+    auto it = natives_.find(component);
+    if (it != natives_.end() && it->second->Type == Kind::Hosted) {
+      static_cast<HostedControl*>(it->second->Comp)->WindowGone();
+    }
+  }
   if (window != nullptr) DestroyWindow(window);
   for (const Component* component : inside) {
     auto it = natives_.find(component);
@@ -478,6 +495,7 @@ void Realiser::Changed(Component& component, Property what) {
   }
   if (native->Window == nullptr) return;
   const Nesting mirror(mirroring_);
+  if (native->Type == Kind::Hosted) static_cast<HostedControl&>(component).SyncWindow(what);
   switch (what) {
     case Property::Caption:
     case Property::Text:

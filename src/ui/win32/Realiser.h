@@ -43,6 +43,7 @@ enum class Kind {
   RadioGroup,
   RadioItem,  // one button of a radio group; its component is the group
   Grid,
+  Hosted,     // a window another module makes (HostedControl)
   Container,  // a windowed control of a kind we do not know: a plain panel
   Graphic,    // a graphic control of a kind we do not know: nothing drawn
 };
@@ -103,6 +104,8 @@ class Realiser {
   void FocusChanged(Form& form, WinControl* control);
   void RunModal(Form& form);
   void Pump();
+  // Has the application's posted work run from the message loop.
+  void SchedulePosted();
 
   // Called by the window procedure. An exception of the core that reaches
   // here ends in the application's error handling: none may cross Windows.
@@ -141,7 +144,6 @@ class Realiser {
 
   // Native input into the core.
   void UserAction(Component& component, const std::function<void()>& action);
-  void SchedulePosted();
   bool KeyDown(Native& native, WPARAM key, LPARAM flags, bool system);
   void Char(Native& native, WPARAM key);
   void NativeFocus(Native& native);

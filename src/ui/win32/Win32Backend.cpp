@@ -58,4 +58,8 @@ void Win32Backend::ProcessMessages() {
   realiser_->Pump();
 }
 
+void Win32Backend::WorkPosted() {
+  realiser_->SchedulePosted();
+}
+
 }  // namespace r10::ui

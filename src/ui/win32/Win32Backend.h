@@ -48,6 +48,7 @@ class Win32Backend : public Backend {
   void FocusChanged(Form& form, WinControl* control) override;
   void RunModal(Form& form) override;
   void ProcessMessages() override;
+  void WorkPosted() override;
 
  private:
   std::unique_ptr<win32::Realiser> realiser_;

@@ -241,7 +241,19 @@ void PageViewer::MoveTo(const ViewPosition& to, bool notifyAlways) {
     SetScrollPos(window_, SB_VERT, y, TRUE);
     InvalidateRect(window_, nullptr, FALSE);
   }
-  if (newPage || notifyAlways) Notify(kPageChanged);
+  if (newPage || notifyAlways) {
+    Notify(kPageChanged);
+  } else if (moved) {
+    Notify(kViewChanged);
+  }
+}
+
+void PageViewer::PagesChanged() {
+  if (position_.PageIndex < 0 && PageCount() > 0) {
+    MoveTo({0, 0, 0});
+    return;
+  }
+  Refresh();
 }
 
 void PageViewer::SetPages(std::shared_ptr<const PageList> pages) {
@@ -431,6 +443,8 @@ void PageViewer::Notify(UINT code) const {
   n.PageIndex = position_.PageIndex;
   n.PageCount = PageCount();
   n.Percent = layout_.Percent;
+  n.ScrollX = position_.ScrollX;
+  n.ScrollY = position_.ScrollY;
   SendMessageW(parent, WM_NOTIFY, n.Header.idFrom, reinterpret_cast<LPARAM>(&n));
 }
 

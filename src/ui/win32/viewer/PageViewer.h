@@ -20,12 +20,15 @@ inline constexpr const wchar_t* kPageViewerClass = L"R10PageViewer";
 // WM_NOTIFY codes sent to the parent, with a PageViewerNotify.
 inline constexpr UINT kPageChanged = 0x5210;
 inline constexpr UINT kZoomChanged = 0x5211;
+inline constexpr UINT kViewChanged = 0x5212;  // scrolled within the page
 
 struct PageViewerNotify {
   NMHDR Header;
   int PageIndex;  // 0-based; -1 without pages
   int PageCount;
   int Percent;  // the scale shown, as a percentage of the paper's real size
+  int ScrollX;
+  int ScrollY;
 };
 
 using PageList = std::vector<report::Page>;
@@ -46,6 +49,9 @@ class PageViewer {
   // The pages are shared, not copied, and must not change while shown (a
   // changed report sets a new list). Shows the top of the first page.
   void SetPages(std::shared_ptr<const PageList> pages);
+  // Pages were appended to the list shown: the first one appears, the
+  // others wait; the scroll ranges and the picture are brought up to date.
+  void PagesChanged();
   const std::shared_ptr<const PageList>& Pages() const { return pages_; }
   int PageCount() const;
 

@@ -1,0 +1,262 @@
+// The preview window on the headless backend: the pages made once and in
+// steps, the page box, its key table, the zoom list, the status line and the
+// window's release on every path.
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "NumberedLines.h"
+#include "forms/Preview7.h"
+#include "forms/PrintForm7.h"
+#include "platform/Error.h"
+#include "ui/Application.h"
+#include "ui/headless/HeadlessBackend.h"
+
+namespace r10::forms {
+namespace {
+
+using testing::NumberedLines;
+using ui::viewer::ZoomMode;
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  // Shows the preview modally; the script plays the user once it is on
+  // screen and its first page exists.
+  void Run(std::function<void()> script) {
+    backend.AnswerNextModal([&](ui::Form&) { script(); });
+    preview.Execute(pages.report);
+  }
+  // Lets the message loop make the remaining pages.
+  void FinishPages() {
+    for (int round = 0; round < 1000 && preview.ppViewer1->Generating(); ++round)
+      app.ProcessMessages();
+  }
+  ui::viewer::PageView& View() { return *preview.ppViewer1; }
+
+  NumberedLines pages;
+  ui::HeadlessBackend backend;
+  ui::Application app{backend, backend.HeadlessServices()};
+  ui::HeadlessUser user{app};
+  TCF_Preview7& preview = app.CreateForm<TCF_Preview7>();
+};
+
+TEST_F(PreviewTest, TheFirstEntryIntoThePageBoxMakesThePagesOncePageOneFirst) {
+  std::vector<std::string> statuses;
+  int pagesAtOnce = -1;
+  const void* firstList = nullptr;
+  preview.L_Status->SetCaption("...");
+  Run([&] {
+    EXPECT_EQ(preview.ActiveControl(), preview.NumEdit1);
+    EXPECT_TRUE(preview.WasExecuted());
+    pagesAtOnce = View().PageCount();
+    statuses.push_back(preview.L_Status->Caption());
+    firstList = View().Pages().get();
+    FinishPages();
+    statuses.push_back(preview.L_Status->Caption());
+    user.Focus(View());
+    user.Focus(*preview.NumEdit1);  // back into the box: nothing is made again
+    EXPECT_EQ(View().Pages().get(), firstList);
+  });
+  EXPECT_EQ(pagesAtOnce, 1) << "page 1 shows before the others are made";
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Gerando página 2…", "Página 1 de 8"}));
+  EXPECT_EQ(View().PageCount(), NumberedLines::kPages);
+  EXPECT_EQ(preview.Caption(), "Visualização");
+  EXPECT_EQ(preview.GetWindowState(), ui::WindowState::Maximized);
+  EXPECT_EQ(preview.AdrockComboBox1->Text(), "Largura da Página");
+}
+
+TEST_F(PreviewTest, ThePageBoxGoesToTheTypedPageAndFollowsTheViewer) {
+  std::vector<std::string> seen;
+  auto note = [&] {
+    seen.push_back(std::to_string(View().AbsolutePageNo()) + "/" + preview.NumEdit1->Text());
+  };
+  Run([&] {
+    FinishPages();
+    user.Type("\b3");
+    user.PressKey(ui::VkReturn);
+    note();
+    user.Type("\b\b999");
+    user.PressKey(ui::VkReturn);  // beyond the last page: the last one
+    note();
+    user.Type("\b\b\b");
+    user.PressKey(ui::VkReturn);  // an emptied box is page 0: the nearest, the first
+    note();
+    user.Click(*preview.SpeedButton6);
+    note();
+    user.Click(*preview.SpeedButton4);
+    note();
+    user.Click(*preview.SpeedButton5);
+    note();
+    user.Click(*preview.SpeedButton3);
+    note();
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"3/3", "8/8", "1/1", "8/8", "7/7", "8/8", "1/1"}));
+}
+
+TEST_F(PreviewTest, APageNumberBeyondTheIntegersIsAConversionErrorAndThePageStays) {
+  Run([&] {
+    FinishPages();
+    user.Type("\b2");
+    user.PressKey(ui::VkReturn);
+    user.Type("\b99999999999");
+    user.PressKey(ui::VkReturn);
+  });
+  ASSERT_FALSE(backend.MessageBoxes.Shown().empty());
+  EXPECT_EQ(backend.MessageBoxes.Shown()[0].Text, "'99999999999' is not a valid integer value.");
+  EXPECT_EQ(View().AbsolutePageNo(), 2);
+}
+
+TEST_F(PreviewTest, TheKeysOfThePageBoxScrollAndTurnPages) {
+  struct Case {
+    const char* Name;
+    int Page;  // 1-based, where the key is pressed
+    bool AtBottom;
+    ui::VirtualKey Key;
+    ui::ShiftState Shift;
+    int ExpectedPage;
+    const char* ExpectedY;  // "top", "bottom", or steps of 20 px from the top
+  };
+  const Case cases[] = {
+      {"Page Down at the bottom", 3, true, ui::VkPageDown, ui::ssNone, 4, "top"},
+      {"Page Down on the last page's bottom", 8, true, ui::VkPageDown, ui::ssNone, 8, "top"},
+      {"Page Down within the page", 3, false, ui::VkPageDown, ui::ssNone, 3, "10"},
+      {"Page Up at the top", 3, false, ui::VkPageUp, ui::ssNone, 2, "bottom"},
+      {"Page Up at the first page's top", 1, false, ui::VkPageUp, ui::ssNone, 1, "bottom"},
+      {"Page Up within the page", 3, true, ui::VkPageUp, ui::ssNone, 3, "bottom-10"},
+      {"Ctrl+End", 3, false, ui::VkEnd, ui::ssCtrl, 8, "top"},
+      {"Ctrl+Shift+End", 3, false, ui::VkEnd, ui::ssCtrl | ui::ssShift, 3, "bottom"},
+      {"End", 3, false, ui::VkEnd, ui::ssNone, 3, "bottom"},
+      {"Ctrl+Home", 3, true, ui::VkHome, ui::ssCtrl, 1, "top"},
+      {"Home", 3, true, ui::VkHome, ui::ssNone, 3, "top"},
+      {"Down", 3, false, ui::VkDown, ui::ssNone, 3, "1"},
+      {"Up", 3, true, ui::VkUp, ui::ssNone, 3, "bottom-1"},
+  };
+  Run([&] {
+    FinishPages();
+    ASSERT_GT(View().Layout().MaxScrollY, 400) << "the page must scroll for these cases";
+    for (const Case& c : cases) {
+      View().GotoPage(c.Page);
+      View().SetScroll(0, c.AtBottom ? View().Layout().MaxScrollY : 0);
+      user.Focus(*preview.NumEdit1);
+      user.PressKey(c.Key, c.Shift);
+      EXPECT_EQ(View().AbsolutePageNo(), c.ExpectedPage) << c.Name;
+      const int bottom = View().Layout().MaxScrollY;
+      const std::string y = c.ExpectedY;
+      const int expected = y == "top"         ? 0
+                           : y == "bottom"    ? bottom
+                           : y == "bottom-10" ? bottom - 200
+                           : y == "bottom-1"  ? bottom - 20
+                                              : std::stoi(y) * 20;
+      EXPECT_EQ(View().ScrollY(), expected) << c.Name;
+    }
+    View().SetScroll(0, 0);
+    user.PressKey(ui::VkRight);
+    EXPECT_EQ(View().ScrollX(), 0) << "page width: nothing to scroll sideways";
+  });
+}
+
+TEST_F(PreviewTest, TheZoomListIsChosenByTextAndGivesTheFocusBack) {
+  const struct {
+    const char* Item;
+    ZoomMode Mode;
+    int Percent;
+  } cases[] = {
+      {"Página Inteira", ZoomMode::WholePage, 100},
+      {"Tamanho Normal", ZoomMode::Percent, 100},
+      {"10%", ZoomMode::Percent, 10},
+      {"25%", ZoomMode::Percent, 25},
+      {"50%", ZoomMode::Percent, 50},
+      {"75%", ZoomMode::Percent, 75},
+      {"150%", ZoomMode::Percent, 150},
+      {"100%", ZoomMode::Percent, 100},
+      {"Largura da Página", ZoomMode::PageWidth, 100},
+  };
+  Run([&] {
+    for (const auto& c : cases) {
+      user.PressKey('Z', ui::ssCtrl);
+      EXPECT_EQ(preview.ActiveControl(), preview.AdrockComboBox1);
+      const auto& items = preview.AdrockComboBox1->Items();
+      const int index =
+          static_cast<int>(std::find(items.begin(), items.end(), c.Item) - items.begin());
+      user.Choose(*preview.AdrockComboBox1, index);
+      EXPECT_EQ(View().ZoomSetting().Mode, c.Mode) << c.Item;
+      if (c.Mode == ZoomMode::Percent) {
+        EXPECT_EQ(View().ZoomSetting().Percent, c.Percent) << c.Item;
+      }
+      EXPECT_EQ(preview.ActiveControl(), preview.NumEdit1) << c.Item;
+    }
+  });
+}
+
+TEST_F(PreviewTest, EscWhilePagesAreMadeStopsTheWorkAndClosesTheWindow) {
+  int pagesWhenClosed = -1;
+  Run([&] {
+    app.ProcessMessages();  // page 2
+    user.PressKey(ui::VkEscape);
+    pagesWhenClosed = View().PageCount();
+  });
+  EXPECT_FALSE(preview.Showing());
+  EXPECT_FALSE(View().Generating());
+  EXPECT_EQ(preview.L_Status->Caption(), "Página 1 de " + std::to_string(pagesWhenClosed));
+  for (int i = 0; i < 10; ++i)
+    app.ProcessMessages();
+  EXPECT_EQ(View().PageCount(), pagesWhenClosed) << "no page is made after the window closed";
+  EXPECT_LT(pagesWhenClosed, NumberedLines::kPages);
+}
+
+TEST_F(PreviewTest, TheMenuShortcutsActAsTheButtons) {
+  int printed = 0;
+  preview.OnImprime = [&](TCF_Preview7&) { ++printed; };
+  Run([&] {
+    user.PressKey('P', ui::ssCtrl);
+    user.PressKey('Z', ui::ssCtrl);
+    user.PressKey('G', ui::ssCtrl);
+    EXPECT_EQ(preview.ActiveControl(), preview.NumEdit1);
+    user.PressKey(ui::VkEscape);
+  });
+  EXPECT_EQ(printed, 1);
+  EXPECT_FALSE(preview.Showing());
+}
+
+// The base print form's Preview: made per use, released after it, also
+// when it fails.
+class PreviewOfThePrintFormTest : public ::testing::Test {
+ protected:
+  NumberedLines pages;
+  ui::HeadlessBackend backend;
+  ui::Application app{backend, backend.HeadlessServices()};
+  TCF_Print_Form7& form = app.CreateForm<TCF_Print_Form7>("Relatorio");
+};
+
+TEST_F(PreviewOfThePrintFormTest, TheWindowIsReleasedAfterUseAndAfterAFailure) {
+  backend.AnswerNextModal([&](ui::Form& shown) {
+    EXPECT_EQ(&shown, CF_Preview7);
+    EXPECT_EQ(shown.Name(), "CF_Preview7");
+  });
+  form.Preview(form, pages.report);
+  app.ProcessMessages();
+  EXPECT_EQ(app.Forms().size(), 1u) << "only the report form is left";
+  EXPECT_EQ(CF_Preview7, nullptr);
+
+  // A report that cannot be laid out: its error reaches the user, and the
+  // window still goes.
+  report::Report broken;
+  broken.PaperWidth = 100000;
+  broken.PaperHeight = 80000;
+  broken.Source = &pages.lines;
+  broken.AddDetail(90000);  // taller than the page
+  bool shownEmpty = false;
+  backend.AnswerNextModal(
+      [&](ui::Form&) { shownEmpty = CF_Preview7->ppViewer1->PageCount() == 0; });
+  app.Dispatch([&] { form.Preview(form, broken); });
+  app.ProcessMessages();
+  EXPECT_TRUE(shownEmpty) << "the window stays, without pages";
+  EXPECT_EQ(app.Forms().size(), 1u);
+  ASSERT_EQ(backend.MessageBoxes.Shown().size(), 1u);
+  EXPECT_NE(backend.MessageBoxes.Shown()[0].Text.find("não cabe na página"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace r10::forms

@@ -1,0 +1,189 @@
+// The library's report path on real windows, as a host meets it: the
+// session on a generated plant, Ex_F_RMapaRegistroPHV10 opening the report
+// form, the user choosing a batch and two chambers through the search
+// dialog, "Visualiza" showing the filtered report, the form closed, LibExit;
+// modally, and non-modally under the host's own message loop.
+#include <windows.h>
+// after windows.h
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/Preview7.h"
+#include "library/LibraryRuntime.h"
+#include "lookup/PesquisaGlobal7Report.h"
+#include "report_ph/RMapaRegistroPHV10.h"
+#include "session/Databases.h"
+#include "support/FixedClock.h"
+#include "support/PlantFile.h"
+#include "ui/win32/Win32Fixture.h"
+
+namespace r10::library {
+namespace {
+
+constexpr platform::TDateTime kDia = 45572;  // 7 October 2024, the plant's day
+
+bool PageShows(const report::Page& page, const std::string& text) {
+  for (const report::DrawOp& op : page.Ops) {
+    if (const auto* t = std::get_if<report::TextOp>(&op); t && t->Text == text) return true;
+  }
+  return false;
+}
+
+class LibraryWindowsTest : public ui::testing::Win32Fixture {
+ protected:
+  LibraryWindowsTest() {
+    session::SetEmbeddedServerClock([] { return kDia + 0.6; });
+    runtime.SetLocalClock(clock);
+    runtime.SetWarning([this](const std::string& text) { warnings.push_back(text); });
+    runtime.Attach();
+    runtime.DBSyncXE(plant.Settings("DEFAULT COMPANY=1").c_str());
+  }
+  ~LibraryWindowsTest() override {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+    runtime.LibExit();
+    runtime.Detach();
+    session::SetEmbeddedServerClock([] { return platform::SystemClock().Now(); });
+  }
+
+  // Runs `script` from the message loop once `ready` holds, looking again
+  // each time a window is activated (a form shown). Polling by reposting
+  // would never let a loop that drains the queue (ProcessMessages) finish.
+  void When(std::function<bool()> ready, std::function<void()> script) {
+    pendingReady_ = std::move(ready);
+    pendingScript_ = std::move(script);
+    if (hook_ == nullptr) {
+      current_ = this;
+      hook_ = SetWindowsHookExW(WH_CBT, ActivationHook, nullptr, GetCurrentThreadId());
+    }
+    Look();
+  }
+  void Look() {
+    RunInLoop([this] {
+      if (!pendingScript_ || !pendingReady_()) return;
+      const std::function<void()> run = std::move(pendingScript_);
+      pendingScript_ = nullptr;
+      run();
+    });
+  }
+  static LRESULT CALLBACK ActivationHook(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_ACTIVATE && current_ != nullptr && current_->pendingScript_) current_->Look();
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  template <class T>
+  T* Shown(const std::string& name) {
+    for (const auto& form : app.Forms()) {
+      if (form->Name() == name && form->Showing()) return dynamic_cast<T*>(form.get());
+    }
+    return nullptr;
+  }
+  report_ph::TF_RMapaRegistroPHV10* ReportForm() {
+    return Shown<report_ph::TF_RMapaRegistroPHV10>("F_RMapaRegistroPHV10");
+  }
+
+  // The user's run: batch 1 typed, two chambers picked, "Visualiza", a look
+  // at the first two pages, "Sair" from the preview, "Sair" from the form.
+  void PlayTheRun() {
+    report_ph::TF_RMapaRegistroPHV10& form = *ReportForm();
+    EXPECT_EQ(form.DBLookupComboBoxLinha->Text(), "ABATE BOVINOS");
+    Click(FocusWindow(*form.edtLote));
+    Type("1");
+    When([this] { return Shown<lookup::TF_PesquisaGlobal7Report>("F_PesquisaGlobal7Report"); },
+         [this] {
+           auto& dialog = *Shown<lookup::TF_PesquisaGlobal7Report>("F_PesquisaGlobal7Report");
+           HWND grid = Window(*dialog.cxGrid1);
+           for (int row : {0, 1}) {
+             RECT cell{};
+             cell.top = 0;
+             cell.left = LVIR_BOUNDS;
+             SendMessageW(grid, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&cell));
+             Click(grid, cell.left + 10, (cell.top + cell.bottom) / 2);
+           }
+           Click(Window(*dialog.B_OK));
+         });
+    Click(Window(*form.btnCamara));
+    chambers = form.edtCamara->Lines();
+    When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
+         [this] {
+           auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
+           for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round) Pump();
+           const auto& pages = *preview.ppViewer1->Pages();
+           pageCount = static_cast<int>(pages.size());
+           if (!pages.empty()) {
+             firstPageTitle = PageShows(pages[0], "Registro de pH em Meias Carcaças");
+             firstPageBatch = PageShows(pages[0], "1");
+             firstPageChambers = PageShows(pages[0], chambers.size() == 2
+                                                         ? chambers[0] + ", " + chambers[1]
+                                                         : std::string("?"));
+           }
+           Press(VK_NEXT, ui::ssNone);
+           Press(VK_END, ui::ssCtrl);
+           lastPageShown = preview.ppViewer1->AbsolutePageNo();
+           Click(Window(*preview.B_Sair));
+         });
+    Click(Window(*form.B_Visualiza));
+    Click(Window(*form.B_Sair));
+  }
+
+  static inline LibraryWindowsTest* current_ = nullptr;
+  HHOOK hook_ = nullptr;
+  std::function<bool()> pendingReady_;
+  std::function<void()> pendingScript_;
+  platform::FormatSettings settings;
+  const test::PlantFile plant{120, 4};
+  test::FixedClock clock{kDia + 0.6};
+  LibraryRuntime runtime{settings, app};
+  std::vector<std::string> warnings;
+  std::vector<std::string> chambers;
+  int pageCount = 0;
+  int lastPageShown = 0;
+  bool firstPageTitle = false, firstPageBatch = false, firstPageChambers = false;
+};
+
+TEST_F(LibraryWindowsTest, AModalRunFromTheHostToThePreviewAndBack) {
+  When([this] { return ReportForm() != nullptr; }, [this] { PlayTheRun(); });
+  runtime.Ex_F_RMapaRegistroPHV10(true);
+  ASSERT_EQ(chambers.size(), 2u);
+  EXPECT_GT(pageCount, 0);
+  EXPECT_TRUE(firstPageTitle);
+  EXPECT_TRUE(firstPageBatch) << "the batch filter in the header";
+  EXPECT_TRUE(firstPageChambers) << "the chamber filter in the header";
+  EXPECT_EQ(lastPageShown, pageCount);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(boxes.Shown().empty());
+  Pump();
+  EXPECT_EQ(ReportForm(), nullptr);
+  EXPECT_EQ(app.Forms().size(), 2u) << "only the two search dialogs are left";
+}
+
+TEST_F(LibraryWindowsTest, ANonModalFormLivesUnderTheHostsOwnLoop) {
+  runtime.Ex_F_RMapaRegistroPHV10(false);
+  report_ph::TF_RMapaRegistroPHV10* form = ReportForm();
+  ASSERT_NE(form, nullptr) << "on screen when the export returns";
+  // Enter moves to the next field, through the host's TranslateMessage.
+  Click(FocusWindow(*form->DBLookupComboBoxLinha));
+  When([] { return true; }, [this] { PlayTheRun(); });
+  MSG message{};
+  while (ReportForm() != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  ASSERT_EQ(chambers.size(), 2u);
+  EXPECT_TRUE(firstPageChambers);
+  EXPECT_EQ(runtime.ReportFormCount(), 1u) << "kept until unload";
+}
+
+TEST_F(LibraryWindowsTest, ClocksThreeHoursAndOneSecondApartGiveTheWarningAndNoForm) {
+  clock.Set(kDia + 0.6 + 0.125 + 1.0 / 86400);
+  runtime.Ex_F_RMapaRegistroPHV10(true);
+  EXPECT_EQ(warnings, std::vector<std::string>{kClockWarning});
+  Pump();
+  EXPECT_EQ(app.Forms().size(), 2u);
+}
+
+}  // namespace
+}  // namespace r10::library
