@@ -110,15 +110,16 @@ class LibraryWindowsTest : public ui::testing::Win32Fixture {
     When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
          [this] {
            auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
-           for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round) Pump();
+           for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
+             Pump();
            const auto& pages = *preview.ppViewer1->Pages();
            pageCount = static_cast<int>(pages.size());
            if (!pages.empty()) {
              firstPageTitle = PageShows(pages[0], "Registro de pH em Meias Carcaças");
              firstPageBatch = PageShows(pages[0], "1");
-             firstPageChambers = PageShows(pages[0], chambers.size() == 2
-                                                         ? chambers[0] + ", " + chambers[1]
-                                                         : std::string("?"));
+             firstPageChambers =
+                 PageShows(pages[0], chambers.size() == 2 ? chambers[0] + ", " + chambers[1]
+                                                          : std::string("?"));
            }
            Press(VK_NEXT, ui::ssNone);
            Press(VK_END, ui::ssCtrl);
