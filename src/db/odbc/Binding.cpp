@@ -34,6 +34,20 @@ bool IsWholeNumberKind(std::uint16_t type) {
 
 }  // namespace
 
+std::string CurrencyText(double value, std::string_view name) {
+  const double scaled = std::round(value * 10000.0);
+  // The platform's currency range: 64-bit ten-thousandths.
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
+    throw Error("O parâmetro :" + std::string(name) + " não cabe num valor monetário.");
+  }
+  const auto units = static_cast<std::int64_t>(scaled);
+  const std::uint64_t magnitude =
+      units < 0 ? ~static_cast<std::uint64_t>(units) + 1 : static_cast<std::uint64_t>(units);
+  std::string fraction = std::to_string(magnitude % 10000);
+  fraction.insert(0, 4 - fraction.size(), '0');
+  return (units < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
+}
+
 SQLRETURN BoundParams::Bind(SQLHSTMT statement, const std::vector<std::string>& markers,
                             const ParamValues& params) {
   buffers_.clear();
@@ -107,6 +121,16 @@ SQLRETURN BoundParams::Bind(SQLHSTMT statement, const std::vector<std::string>& 
         data = &b.Integer;
         b.Indicator = sizeof b.Integer;
       }
+    } else if (value.VarType() == varCurrency) {
+      // The platform's currency is a decimal of four places: it goes as the
+      // exact decimal text, never through a binary fraction on the server.
+      b.Text = ToWide(CurrencyText(value.AsFloat(), markers[i]));
+      sqlType = SQL_DECIMAL;
+      columnSize = 19;
+      digits = 4;
+      data = b.Text.data();
+      bufferLength = static_cast<SQLLEN>(b.Text.size() * sizeof(SQLWCHAR));
+      b.Indicator = bufferLength;
     } else if (value.IsNumeric()) {
       b.Real = value.AsFloat();
       if (!std::isfinite(b.Real)) {

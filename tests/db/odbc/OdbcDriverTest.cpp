@@ -182,6 +182,20 @@ void Windows1252Accents(Harness& h) {
   Run(*c, "DROP TABLE odbc_cp1252");
 }
 
+// Currency goes as decimal text: all 16 digits reach a NUMERIC column, where
+// a double would keep 15. SQLite has no exact decimal to store it in.
+void CurrencyArrivesAsAnExactDecimal(Harness& h) {
+  const std::string table = h.Table("odbc_currency", "v numeric(19,4)");
+  Run(h.Main(), "INSERT INTO " + table + " VALUES (:v)",
+      {{"v", Variant::Currency(123456789012.3456)}});
+  Run(h.Main(), "INSERT INTO " + table + " VALUES (:v)", {{"v", Variant::Currency(-0.0001)}});
+  auto q = Opened(h.Main(), "SELECT CAST(v AS varchar(30)) AS t FROM " + table + " ORDER BY v");
+  ASSERT_EQ(q->RecordCount(), 2u);
+  EXPECT_EQ(q->FieldByName("t").AsString(), "-0.0001");
+  q->Next();
+  EXPECT_EQ(q->FieldByName("t").AsString(), "123456789012.3456");
+}
+
 void NamedParameterUsedTwice(Harness& h) {
   const std::string sql =
       "SELECT i FROM (" + h.Series(100) + ") s WHERE i >= :lo AND i < :LO + :span ORDER BY i";
@@ -395,6 +409,7 @@ const Case kCases[] = {
     {"NullsOfEveryKindBothWays", false, NullsOfEveryKindBothWays},
     {"Utf16AccentsBothWays", false, Utf16AccentsBothWays},
     {"Windows1252Accents", true, Windows1252Accents},
+    {"CurrencyArrivesAsAnExactDecimal", true, CurrencyArrivesAsAnExactDecimal},
     {"NamedParameterUsedTwice", false, NamedParameterUsedTwice},
     {"HundredThousandRows", false, HundredThousandRows},
     {"BlobOfOneMebibyte", false, BlobOfOneMebibyte},

@@ -1,8 +1,11 @@
 // The parts of the driver that need no database: connection strings, the
-// driver's diagnostics, column descriptions as the map rules see them.
+// driver's diagnostics, column descriptions as the map rules see them,
+// currency values as decimal text.
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "db/odbc/Binding.h"
 #include "db/odbc/ConnectionString.h"
 #include "db/odbc/Diagnostics.h"
 #include "db/odbc/Fetch.h"
@@ -76,6 +79,33 @@ TEST(DiagnosticsTest, WhatMeansTheLinkIsGone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Record.Text);
     EXPECT_EQ(MeansLostConnection({c.Record}), c.Lost);
+  }
+}
+
+TEST(CurrencyTextTest, FourPlacesExactlyAndOutOfRangeRefused) {
+  const struct {
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {0, "0.0000"},
+      {12345678.75, "12345678.7500"},
+      {-0.0001, "-0.0001"},
+      {-12.3456, "-12.3456"},
+      // 16 digits: more than a double's 15 that a text conversion keeps.
+      {123456789012.3456, "123456789012.3456"},
+      {0.00004, "0.0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(CurrencyText(c.Value, "v"), c.Text);
+  }
+  for (const double bad : {1e15, -1e15, std::nan("")}) {
+    try {
+      CurrencyText(bad, "valor");
+      ADD_FAILURE() << bad << " was taken";
+    } catch (const Error& error) {
+      EXPECT_THAT(error.what(), HasSubstr(":valor"));
+    }
   }
 }
 
