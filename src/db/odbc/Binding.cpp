@@ -66,6 +66,13 @@ SQLRETURN BoundParams::Bind(SQLHSTMT statement, const std::vector<std::string>& 
     SQLSMALLINT digits = 0;
     SQLPOINTER data = nullptr;
     SQLLEN bufferLength = 0;
+    const auto bindText = [&](WideText text) {
+      b.Text = std::move(text);
+      columnSize = std::max<SQLULEN>(b.Text.size(), 1);
+      data = b.Text.data();
+      bufferLength = static_cast<SQLLEN>(b.Text.size() * sizeof(SQLWCHAR));
+      b.Indicator = bufferLength;
+    };
     if (value.IsEmptyOrNull()) {
       b.Indicator = SQL_NULL_DATA;
       cType = SQL_C_CHAR;
@@ -78,15 +85,11 @@ SQLRETURN BoundParams::Bind(SQLHSTMT statement, const std::vector<std::string>& 
       bufferLength = static_cast<SQLLEN>(b.Binary.size());
       b.Indicator = bufferLength;
     } else if (value.IsText()) {
-      b.Text = ToWide(value.AsString());
+      bindText(ToWide(value.AsString()));
       const bool wide = value.VarType() == varUString || value.VarType() == varOleStr;
       const bool longText = b.Text.size() > kLongText;
       sqlType = wide ? (longText ? SQL_WLONGVARCHAR : SQL_WVARCHAR)
                      : (longText ? SQL_LONGVARCHAR : SQL_VARCHAR);
-      columnSize = std::max<SQLULEN>(b.Text.size(), 1);
-      data = b.Text.data();
-      bufferLength = static_cast<SQLLEN>(b.Text.size() * sizeof(SQLWCHAR));
-      b.Indicator = bufferLength;
     } else if (value.VarType() == varDate) {
       const platform::DateParts parts = platform::DecodeDateTime(value.AsDateTime());
       b.Stamp.year = static_cast<SQLSMALLINT>(parts.Year);
@@ -124,13 +127,10 @@ SQLRETURN BoundParams::Bind(SQLHSTMT statement, const std::vector<std::string>& 
     } else if (value.VarType() == varCurrency) {
       // The platform's currency is a decimal of four places: it goes as the
       // exact decimal text, never through a binary fraction on the server.
-      b.Text = ToWide(CurrencyText(value.AsFloat(), markers[i]));
+      bindText(ToWide(CurrencyText(value.AsFloat(), markers[i])));
       sqlType = SQL_DECIMAL;
       columnSize = 19;
       digits = 4;
-      data = b.Text.data();
-      bufferLength = static_cast<SQLLEN>(b.Text.size() * sizeof(SQLWCHAR));
-      b.Indicator = bufferLength;
     } else if (value.IsNumeric()) {
       b.Real = value.AsFloat();
       if (!std::isfinite(b.Real)) {

@@ -182,8 +182,10 @@ void Windows1252Accents(Harness& h) {
   Run(*c, "DROP TABLE odbc_cp1252");
 }
 
-// Currency goes as decimal text: all 16 digits reach a NUMERIC column, where
-// a double would keep 15. SQLite has no exact decimal to store it in.
+// Currency goes as decimal text that a real driver takes: all 16 digits
+// reach the server and a NUMERIC column (PostgreSQL's driver would keep them
+// from a double too; the text itself is CurrencyTextTest's). SQLite has no
+// exact decimal to keep them in.
 void CurrencyArrivesAsAnExactDecimal(Harness& h) {
   const std::string table = h.Table("odbc_currency", "v numeric(19,4)");
   Run(h.Main(), "INSERT INTO " + table + " VALUES (:v)",
@@ -194,6 +196,10 @@ void CurrencyArrivesAsAnExactDecimal(Harness& h) {
   EXPECT_EQ(q->FieldByName("t").AsString(), "-0.0001");
   q->Next();
   EXPECT_EQ(q->FieldByName("t").AsString(), "123456789012.3456");
+  // What the server is sent is the decimal itself, not a double's digits.
+  auto sent = Opened(h.Main(), "SELECT CAST(:v AS varchar(30)) AS sent",
+                     {{"v", Variant::Currency(123456789012.3456)}});
+  EXPECT_EQ(sent->FieldByName("sent").AsString(), "123456789012.3456");
 }
 
 void NamedParameterUsedTwice(Harness& h) {
@@ -316,6 +322,17 @@ void PasswordsWithSeparatorsLogIn(Harness& h) {
   Run(*admin, "DROP ROLE r10odd");
 }
 
+// Fetches 100,000 rows whose 50,000th calls `serverFunction`, which breaks
+// the link; returns the error, which must say the link was lost.
+std::string LostMidFetch(Connection& c, const std::string& serverFunction) {
+  const std::string error = ErrorOf([&] {
+    Opened(c, "SELECT i, CASE WHEN i = 50000 THEN " + serverFunction +
+                  "() ELSE 0 END AS stop FROM generate_series(1, 100000) i");
+  });
+  EXPECT_THAT(error, HasSubstr("A conexão com o banco de dados foi perdida"));
+  return error;
+}
+
 void ServerStoppedMidFetchThenTheNextUseReconnects(Harness& h) {
   struct Restart {
     ~Restart() { ServerScript("ensure"); }
@@ -335,13 +352,7 @@ void ServerStoppedMidFetchThenTheNextUseReconnects(Harness& h) {
   c->Open();
   // The role's statement carries no secret here, but is never kept.
   EXPECT_EQ(Native(*c).PreparedCount(), 2u);
-  const std::string error = ErrorOf([&] {
-    Opened(*c,
-           "SELECT i, CASE WHEN i = 50000 THEN stop_server_here() ELSE 0 END AS stop "
-           "FROM generate_series(1, 100000) i");
-  });
-  EXPECT_THAT(error, HasSubstr("A conexão com o banco de dados foi perdida"));
-  EXPECT_THAT(error, HasSubstr("(SQLSTATE "));
+  EXPECT_THAT(LostMidFetch(*c, "stop_server_here"), HasSubstr("(SQLSTATE "));
   EXPECT_EQ(setUps, 1);
 
   ServerScript("ensure");
@@ -364,13 +375,7 @@ void SessionEndedMidFetchThenTheNextUseReconnects(Harness& h) {
     Run(s, "SET ROLE karvo_user");
   });
   c->Open();
-  const std::string error = ErrorOf([&] {
-    Opened(*c,
-           "SELECT i, CASE WHEN i = 50000 THEN end_session_here() ELSE 0 END AS stop "
-           "FROM generate_series(1, 100000) i");
-  });
-  EXPECT_THAT(error, HasSubstr("A conexão com o banco de dados foi perdida"));
-  EXPECT_THAT(error, HasSubstr("(SQLSTATE 57P01)"));
+  EXPECT_THAT(LostMidFetch(*c, "end_session_here"), HasSubstr("(SQLSTATE 57P01)"));
   EXPECT_EQ(setUps, 1);
 
   auto q = Opened(*c, "SELECT current_user AS who, count(*) AS n FROM generate_series(1, 3)");
