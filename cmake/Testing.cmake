@@ -21,9 +21,9 @@ set(R10_32_BIT_ONLY_LABEL needs-32-bit)
 
 # DESKTOP: the tests move the keyboard focus between real windows, which
 # belongs to the whole (Wine) desktop; such executables never run at the same
-# time as each other.
+# time as each other. PROPERTIES: more CTest properties of every native case.
 function(r10_add_test_executable name)
-  cmake_parse_arguments(arg "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "DESKTOP" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main r10_options)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
@@ -34,6 +34,6 @@ function(r10_add_test_executable name)
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
     endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native ${arg_PROPERTIES})
   endif()
 endfunction()

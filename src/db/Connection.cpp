@@ -97,6 +97,7 @@ void Connection::Close() {
 }
 
 DriverConnection& Connection::Handle() {
+  if (handle_ && handle_->Lost()) Close();
   Open();
   return *handle_;
 }

@@ -79,7 +79,9 @@ class Connection {
   void Open();
   void Close();
 
-  // The open driver connection, connecting first when needed.
+  // The open driver connection, connecting first when needed. A driver
+  // connection whose link broke is closed and made anew, so the session
+  // set-up (the after-connect event) runs again.
   DriverConnection& Handle();
 
   // One consistent view of the stored tables for a run of statements (see

@@ -61,6 +61,9 @@ class DriverConnection {
   // the session wrote. Drivers that cannot do nothing.
   virtual void BeginSnapshot() {}
   virtual void EndSnapshot() {}
+  // True once the link to the server broke (the statement that found out
+  // raised): the connection is of no further use and must be made anew.
+  virtual bool Lost() const { return false; }
 };
 
 class Driver {

@@ -26,10 +26,10 @@ std::size_t SkipQuoted(std::string_view sql, std::size_t i, char quote) {
   return sql.size();
 }
 
-}  // namespace
-
-std::vector<std::string> ParamNamesIn(std::string_view sql) {
-  std::vector<std::string> names;
+// Calls `found(offset, length)` for every parameter reference of `sql`
+// (offset of its ':' and length with it).
+template <typename Found>
+void ScanParams(std::string_view sql, Found found) {
   std::size_t i = 0;
   while (i < sql.size()) {
     const char c = sql[i];
@@ -41,16 +41,15 @@ std::vector<std::string> ParamNamesIn(std::string_view sql) {
     } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
       const auto end = sql.find("*/", i + 2);
       i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+      // A type cast of other dialects ("x::text"), never a parameter.
+      i += 2;
     } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1]) &&
                (i == 0 || !IsNameChar(sql[i - 1]))) {
       std::size_t end = i + 1;
       while (end < sql.size() && IsNameChar(sql[end]))
         ++end;
-      const std::string_view name = sql.substr(i + 1, end - i - 1);
-      bool known = false;
-      for (const auto& n : names)
-        known = known || platform::SameText(n, name);
-      if (!known) names.emplace_back(name);
+      found(i, end - i);
       i = end;
     } else if (IsNameChar(c)) {
       // A whole word, so "a:b" inside a name is no parameter.
@@ -60,7 +59,33 @@ std::vector<std::string> ParamNamesIn(std::string_view sql) {
       ++i;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> ParamNamesIn(std::string_view sql) {
+  std::vector<std::string> names;
+  ScanParams(sql, [&](std::size_t at, std::size_t length) {
+    const std::string_view name = sql.substr(at + 1, length - 1);
+    bool known = false;
+    for (const auto& n : names)
+      known = known || platform::SameText(n, name);
+    if (!known) names.emplace_back(name);
+  });
   return names;
+}
+
+PositionalStatement WithPositionalMarkers(std::string_view sql) {
+  PositionalStatement out;
+  std::size_t copied = 0;
+  ScanParams(sql, [&](std::size_t at, std::size_t length) {
+    out.Text.append(sql.substr(copied, at - copied));
+    out.Text += '?';
+    out.Markers.emplace_back(sql.substr(at + 1, length - 1));
+    copied = at + length;
+  });
+  out.Text.append(sql.substr(copied));
+  return out;
 }
 
 void Param::SetAsFloat(double value) {

@@ -59,4 +59,13 @@ class Params {
 // written at their first appearance.
 std::vector<std::string> ParamNamesIn(std::string_view sql);
 
+// A statement for drivers that take positional "?" markers: the text with
+// every parameter reference replaced by "?", and the name each marker
+// stands for, in order (a name used twice gives two markers).
+struct PositionalStatement {
+  std::string Text;
+  std::vector<std::string> Markers;
+};
+PositionalStatement WithPositionalMarkers(std::string_view sql);
+
 }  // namespace r10::db

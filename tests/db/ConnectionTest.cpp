@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/Connection.h"
+#include "platform/Error.h"
 
 namespace r10::db {
 namespace {
@@ -41,6 +42,63 @@ TEST(ConnectionTest, StoresSettingsAsGiven) {
   connection.RemoveParam("Default Company");
   EXPECT_FALSE(connection.Params().Has("DEFAULT COMPANY"));
   EXPECT_FALSE(connection.Connected());
+}
+
+// A driver whose connections break when told to: what a server that went
+// away looks like to the layer.
+class BreakingDriver : public Driver {
+ public:
+  struct Link : DriverConnection {
+    explicit Link(BreakingDriver& driver) : driver_(driver) {}
+    ResultSet Open(std::string_view, const ParamValues&, std::size_t) override {
+      if (driver_.Break) {
+        driver_.Break = false;
+        broken_ = true;
+        throw Error("link down");
+      }
+      return {};
+    }
+    std::int64_t Execute(std::string_view sql, const ParamValues&) override {
+      driver_.Executed.emplace_back(sql);
+      return 0;
+    }
+    bool Lost() const override { return broken_; }
+
+   private:
+    BreakingDriver& driver_;
+    bool broken_ = false;
+  };
+
+  std::string_view Name() const override { return "breaking"; }
+  std::unique_ptr<DriverConnection> Connect(const ConnectSettings&) override {
+    ++Connects;
+    return std::make_unique<Link>(*this);
+  }
+
+  int Connects = 0;
+  bool Break = false;
+  std::vector<std::string> Executed;
+};
+
+TEST(ConnectionTest, ALostLinkIsMadeAnewWithTheSessionSetUpOnTheNextUseOnly) {
+  auto driver = std::make_shared<BreakingDriver>();
+  Connection connection("DBXConnection");
+  connection.SetDriver(driver);
+  connection.SetAfterConnect([](Connection& c) { c.Handle().Execute("SET UP", {}); });
+  connection.Open();
+  connection.Handle().Open("SELECT 1", {}, 0);
+  EXPECT_EQ(driver->Connects, 1);
+
+  driver->Break = true;
+  EXPECT_THROW(connection.Handle().Open("SELECT 1", {}, 0), Error);
+  EXPECT_EQ(driver->Connects, 1);  // the failure itself reconnects nothing
+  EXPECT_TRUE(connection.Connected());
+
+  connection.Handle().Open("SELECT 1", {}, 0);
+  EXPECT_EQ(driver->Connects, 2);
+  EXPECT_EQ(driver->Executed, (std::vector<std::string>{"SET UP", "SET UP"}));
+  connection.Handle().Open("SELECT 1", {}, 0);
+  EXPECT_EQ(driver->Connects, 2);
 }
 
 }  // namespace

@@ -30,6 +30,33 @@ TEST(ParamNamesTest, FoundOutsideLiteralsQuotedNamesAndComments) {
   }
 }
 
+TEST(ParamNamesTest, PositionalMarkersReplaceEveryReferenceAndKeepTheRestVerbatim) {
+  const struct {
+    const char* Sql;
+    const char* Text;
+    std::vector<std::string> Markers;
+  } cases[] = {
+      {"SELECT :a, :B FROM t WHERE x = :A", "SELECT ?, ? FROM t WHERE x = ?", {"a", "B", "A"}},
+      {"SELECT ':x', \":y\" -- :z\nFROM t /* :v */ WHERE a=:w",
+       "SELECT ':x', \":y\" -- :z\nFROM t /* :v */ WHERE a=?",
+       {"w"}},
+      {"BEGIN KARVO.PKG_KARVO.SET_EMPRESA(:empresa); END;",
+       "BEGIN KARVO.PKG_KARVO.SET_EMPRESA(?); END;",
+       {"empresa"}},
+      {"SELECT a:b, x::text FROM t WHERE y := 1", "SELECT a:b, x::text FROM t WHERE y := 1", {}},
+      {"SELECT 'Ação' FROM t WHERE c = :Destino_1",
+       "SELECT 'Ação' FROM t WHERE c = ?",
+       {"Destino_1"}},
+      {"SELECT 'open", "SELECT 'open", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    const PositionalStatement positional = WithPositionalMarkers(c.Sql);
+    EXPECT_EQ(positional.Text, c.Text);
+    EXPECT_EQ(positional.Markers, c.Markers);
+  }
+}
+
 TEST(ParamsTest, OneValuePerNameWithoutRegardToCaseAndValuesSurviveATextChange) {
   Params params;
   params.ParseFrom("SELECT :Chave, :CHAVE, :outro FROM DUAL");
