@@ -80,8 +80,13 @@ class Andamento {
       : owner_(owner),
         wasEnabled_(owner.Enabled()),
         window_(owner.App().CreateForm<TF_Imprimindo>()) {
+    try {
+      window_.Show();
+    } catch (...) {
+      owner_.App().FreeForm(window_);
+      throw;
+    }
     owner_.SetEnabled(false);
-    window_.Show();
   }
   ~Andamento() {
     // The owner first, so that the window going away hands it the focus.
