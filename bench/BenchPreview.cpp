@@ -16,9 +16,9 @@
 #include "lookup/PesquisaGlobal7Report.h"
 #include "platform/FormatSettings.h"
 #include "report_ph/RMapaRegistroPHV10.h"
-#include "session/Databases.h"
 #include "session/GlobalLibrary.h"
 #include "support/FixedClock.h"
+#include "support/PlantConnection.h"
 #include "support/PlantFile.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
@@ -47,12 +47,7 @@ int main(int argc, char** argv) {
   const test::TempFolder folder;
   session::TGlobal_Library module;
   db::Connection& connection = module.DBXConnection;
-  connection.SetDriver(session::DriverForServerName(plant.Path()));
-  connection.SetDatabase(plant.Path());
-  connection.SetUserName(test::PlantFile::kUser);
-  connection.SetPassword(test::PlantFile::kPassword);
-  connection.SetParam("DEFAULT COMPANY", "1");
-  connection.Open();
+  test::ConnectToPlant(connection, plant);
 
   test::FixedClock clock{45572 + 0.6};
   ui::HeadlessBackend backend;

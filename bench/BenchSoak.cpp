@@ -12,8 +12,8 @@
 #include "report/Generator.h"
 #include "report/PdfDevice.h"
 #include "report_ph/RegistroPH.h"
-#include "session/Databases.h"
 #include "session/GlobalLibrary.h"
+#include "support/PlantConnection.h"
 #include "support/PlantFile.h"
 #include "support/TempFolder.h"
 
@@ -43,12 +43,7 @@ int main(int argc, char** argv) {
   const test::TempFolder folder;
   session::TGlobal_Library module;
   db::Connection& connection = module.DBXConnection;
-  connection.SetDriver(session::DriverForServerName(plant.Path()));
-  connection.SetDatabase(plant.Path());
-  connection.SetUserName(test::PlantFile::kUser);
-  connection.SetPassword(test::PlantFile::kPassword);
-  connection.SetParam("DEFAULT COMPANY", "1");
-  connection.Open();
+  test::ConnectToPlant(connection, plant);
   const std::string out = (folder.Path() / "R10.pdf").string();
 
   const auto started = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include "NumberedLines.h"
 #include "forms/Preview7.h"
 #include "forms/ReportPrinting.h"
+#include "support/PdfPages.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -64,14 +65,6 @@ TEST(ChosenPagesTest, RangesCopiesAndCollation) {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-int PdfPages(const std::string& pdf) {
-  int pages = 0;
-  for (std::size_t at = pdf.find("/Type /Page /Parent"); at != std::string::npos;
-       at = pdf.find("/Type /Page /Parent", at + 1))
-    ++pages;
-  return pages;
 }
 
 class PreviewPrintingTest : public ::testing::Test {
@@ -139,7 +132,7 @@ TEST_F(PreviewPrintingTest, CtrlPWhilePagesAreMadeFinishesThemAndPrintsThePageSh
   EXPECT_EQ(asked[0].CurrentPage, 2);
   const std::string pdf = ReadFile(file);
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
-  EXPECT_EQ(PdfPages(pdf), 1);
+  EXPECT_EQ(test::PdfPageCount(pdf), 1);
   EXPECT_TRUE(Errors().empty());
 #ifndef _WIN32
   if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {

@@ -17,6 +17,8 @@
 #include "session/Databases.h"
 #include "session/GlobalLibrary.h"
 #include "support/FixedClock.h"
+#include "support/PdfPages.h"
+#include "support/PlantConnection.h"
 #include "support/PlantFile.h"
 #include "support/TempFolder.h"
 #include "ui/Application.h"
@@ -34,13 +36,7 @@ class ParameterFormTest : public ::testing::Test {
  protected:
   ParameterFormTest() {
     platform::LibraryFormatSettings() = platform::FormatSettings{};
-    db::Connection& connection = Connection();
-    connection.SetDriver(session::DriverForServerName(plant.Path()));
-    connection.SetDatabase(plant.Path());
-    connection.SetUserName(test::PlantFile::kUser);
-    connection.SetPassword(test::PlantFile::kPassword);
-    connection.SetParam("DEFAULT COMPANY", "1");
-    connection.Open();
+    test::ConnectToPlant(Connection(), plant);
   }
 
   db::Connection& Connection() { return module.DBXConnection; }
@@ -294,11 +290,7 @@ TEST_F(ParameterFormTest, ImprimePrintsTheChosenPagesOfTheFilteredReportToAFile)
   std::ifstream in(file, std::ios::binary);
   const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
-  std::size_t pages = 0;
-  for (std::size_t at = pdf.find("/Type /Page /Parent"); at != std::string::npos;
-       at = pdf.find("/Type /Page /Parent", at + 1))
-    ++pages;
-  EXPECT_EQ(pages, 2u) << "pages 2 to 1, turned round";
+  EXPECT_EQ(test::PdfPageCount(pdf), 2) << "pages 2 to 1, turned round";
 }
 
 TEST_F(ParameterFormTest, ImprimeCancelledInTheDialogMakesNothing) {
