@@ -90,7 +90,8 @@ class PageView : public HostedControl {
   mutable ViewMetrics metrics_;
   bool generating_ = false;
   std::string status_;
-  void* window_ = nullptr;  // the native viewer while there is one
+  // The native viewer while there is one; unused where there is no window system.
+  [[maybe_unused]] void* window_ = nullptr;
 };
 
 }  // namespace r10::ui::viewer

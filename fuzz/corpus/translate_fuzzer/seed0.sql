@@ -1,0 +1,1 @@
+SELECT a.id, b.st FROM a, b WHERE a.id = b.a_id(+) AND b.k(+) = 5 ORDER BY a.id DESC

@@ -1,0 +1,1 @@
+SELECT DECODE(s, 'M', 'MACHO', '') x, NVL(k, 0), SUBSTR(s, 0, 40) FROM b

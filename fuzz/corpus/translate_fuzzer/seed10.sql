@@ -1,0 +1,1 @@
+BEGIN K.P.PROC(:v, 1 + 2); K.P.PROC(2); END;

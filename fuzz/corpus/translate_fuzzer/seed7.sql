@@ -1,0 +1,1 @@
+DELETE b x WHERE x.k BETWEEN :a AND :b

@@ -1,0 +1,1 @@
+INSERT INTO b (a_id, st, k, d) VALUES (:x, 'A', 3/2, '01/01/2024')

@@ -1,0 +1,1 @@
+UPDATE b SET k = k + 1 WHERE st LIKE 'A%' ESCAPE '\'
