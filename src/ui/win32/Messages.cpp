@@ -102,7 +102,12 @@ bool Realiser::HandleMessage(Native& native, UINT message, WPARAM w, LPARAM l, L
           SendMessageW(window, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
         break;
       }
-      if (native.Type == Kind::DateEdit && SendMessageW(window, DTM_GETMONTHCAL, 0, 0) != 0) break;
+      // So does an open calendar; Wine keeps its calendar window while closed,
+      // so being there is not being open.
+      if (native.Type == Kind::DateEdit) {
+        const auto calendar = reinterpret_cast<HWND>(SendMessageW(window, DTM_GETMONTHCAL, 0, 0));
+        if (calendar != nullptr && IsWindowVisible(calendar)) break;
+      }
       handled = KeyDown(native, w, l, message == WM_SYSKEYDOWN) || message == WM_KEYDOWN;
       break;
     case WM_KEYUP:

@@ -2,7 +2,8 @@
 // session on a generated plant, Ex_F_RMapaRegistroPHV10 opening the report
 // form, the user choosing a batch and two chambers through the search
 // dialog, "Visualiza" showing the filtered report, the form closed, LibExit;
-// modally, and non-modally under the host's own message loop.
+// modally, non-modally under the host's own message loop, and by keyboard
+// alone.
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
@@ -176,6 +177,113 @@ TEST_F(LibraryWindowsTest, ANonModalFormLivesUnderTheHostsOwnLoop) {
   ASSERT_EQ(chambers.size(), 2u);
   EXPECT_TRUE(firstPageChambers);
   EXPECT_EQ(runtime.ReportFormCount(), 1u) << "kept until unload";
+}
+
+// The whole run without the mouse: Tab and Shift+Tab through the parameter
+// fields in their order, F3 in the batch memo, Space and the arrows in the
+// search dialog's grid, Enter for OK, Alt+V, the preview's keys, Esc, Alt+S.
+// Wherever the user is, the focus sits in a visible window of the form in
+// front.
+TEST_F(LibraryWindowsTest, KeyboardOnlyFromTheParametersToThePreviewAndBack) {
+  std::vector<std::string> order, back;
+  std::vector<std::string> batches;
+  int pagesSeen = 0, lastPage = 0;
+  bool focusVisible = true, gridReached = false, afterRun = false;
+  const auto focusedName = [this, &focusVisible](report_ph::TF_RMapaRegistroPHV10& form) {
+    const HWND focus = GetFocus();
+    focusVisible = focusVisible && focus != nullptr && IsWindowVisible(focus);
+    for (ui::WinControl* control : std::initializer_list<ui::WinControl*>{
+             form.DBLookupComboBoxLinha, form.cxDateEditDataAbate, form.edtDestinos, form.edtLote,
+             form.edtCamara, form.rgSituacao}) {
+      const HWND window = FocusWindow(*control);
+      if (window == focus || IsChild(window, focus)) return control->Name();
+    }
+    return std::string("?");
+  };
+  When([this] { return ReportForm() != nullptr; },
+       [&, this] {
+         report_ph::TF_RMapaRegistroPHV10& form = *ReportForm();
+         order.push_back(focusedName(form));
+         for (int i = 0; i < 6; ++i) {
+           Press(VK_TAB);
+           order.push_back(focusedName(form));
+         }
+         for (int i = 0; i < 3; ++i) {
+           Press(VK_TAB, ui::ssShift);
+           back.push_back(focusedName(form));
+         }
+         // Now in the batch memo: F3 opens the batches of the day.
+         When([this] { return Shown<lookup::TF_PesquisaGlobal7Report>("F_PesquisaGlobal7Report"); },
+              [&, this] {
+                // Once the dialog has shown itself and placed its focus.
+                RunInLoop([&, this] {
+                  auto& dialog =
+                      *Shown<lookup::TF_PesquisaGlobal7Report>("F_PesquisaGlobal7Report");
+                  // The search field has the focus; Tab leads on to the grid.
+                  const HWND grid = FocusWindow(*dialog.cxGrid1);
+                  focusVisible = focusVisible && GetFocus() == FocusWindow(*dialog.Word_Search);
+                  for (int i = 0; i < 12 && GetFocus() != grid; ++i)
+                    Press(VK_TAB);
+                  gridReached = GetFocus() == grid;
+                  Press(VK_SPACE);
+                  Press(VK_DOWN);
+                  Press(VK_SPACE);
+                  Press(VK_RETURN);
+                });
+              });
+         Press(VK_F3);
+         batches = form.edtLote->Lines();
+         focusVisible = focusVisible && GetFocus() == FocusWindow(*form.edtLote);
+         When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
+              [&, this] {
+                RunInLoop([&, this] {
+                  // The preview's loop runs inside Alt+V's key press: the user
+                  // lets go of Alt.
+                  BYTE keys[256];
+                  GetKeyboardState(keys);
+                  keys[VK_MENU] = 0;
+                  SetKeyboardState(keys);
+                  auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
+                  for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
+                    Pump();
+                  pagesSeen = static_cast<int>(preview.ppViewer1->Pages()->size());
+                  const HWND focus = GetFocus();
+                  focusVisible = focusVisible && focus != nullptr && IsWindowVisible(focus);
+                  Press(VK_NEXT);
+                  Press(VK_END, ui::ssCtrl);
+                  lastPage = preview.ppViewer1->AbsolutePageNo();
+                  Press(VK_ESCAPE);
+                });
+              });
+         Press('V', ui::ssAlt);
+         // The run leaves no field focused (its exit handling ran first); Tab
+         // brings the focus back to the first field.
+         afterRun = GetFocus() == Window(form) && form.ActiveControl() == nullptr;
+         Press(VK_TAB);
+         order.push_back(focusedName(form));
+         Press('S', ui::ssAlt);
+       });
+  runtime.Ex_F_RMapaRegistroPHV10(true);
+
+  const std::vector<std::string> expected = {"DBLookupComboBoxLinha",
+                                             "cxDateEditDataAbate",
+                                             "edtDestinos",
+                                             "edtLote",
+                                             "edtCamara",
+                                             "rgSituacao",
+                                             "DBLookupComboBoxLinha",
+                                             "DBLookupComboBoxLinha"};
+  EXPECT_EQ(order, expected) << "Tab order, then Tab after the run";
+  EXPECT_TRUE(afterRun) << "the form keeps the keyboard while no field has the focus";
+  EXPECT_EQ(back, (std::vector<std::string>{"rgSituacao", "edtCamara", "edtLote"}));
+  EXPECT_TRUE(gridReached) << "Tab reaches the search dialog's grid";
+  EXPECT_EQ(batches.size(), 2u) << "two batches ticked with Space";
+  EXPECT_GT(pagesSeen, 0);
+  EXPECT_EQ(lastPage, pagesSeen) << "Ctrl+End in the preview";
+  EXPECT_TRUE(focusVisible);
+  EXPECT_TRUE(boxes.Shown().empty());
+  Pump();
+  EXPECT_EQ(ReportForm(), nullptr) << "Alt+S closed the form";
 }
 
 TEST_F(LibraryWindowsTest, ClocksThreeHoursAndOneSecondApartGiveTheWarningAndNoForm) {

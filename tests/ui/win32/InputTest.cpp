@@ -19,8 +19,8 @@
 namespace r10::ui::testing {
 namespace {
 
-// Two panels of two edits, a number edit and a check box, on the base form
-// (Enter moves to the next field).
+// Two panels of two edits, a number edit, a date editor and a check box, on
+// the base form (Enter moves to the next field).
 class FieldsForm : public forms::TCF_Global_Form7 {
  public:
   explicit FieldsForm(Application& app) : forms::TCF_Global_Form7(app, "FieldsForm") {
@@ -34,6 +34,8 @@ class FieldsForm : public forms::TCF_Global_Form7 {
     D = &MakeEdit("D", Right, 40);
     Number = &Make<forms::TNumEdit>("Number", this);
     Number->SetBounds(10, 160, 100, 21);
+    When = &Make<DateEdit>("When", this);
+    When->SetBounds(150, 160, 120, 21);
     Check = &Make<CheckBox>("Check", this);
     Check->SetBounds(10, 200, 100, 17);
     Check->SetCaption("Conferido");
@@ -50,6 +52,7 @@ class FieldsForm : public forms::TCF_Global_Form7 {
   Edit* C;
   Edit* D;
   forms::TNumEdit* Number;
+  DateEdit* When;
   CheckBox* Check;
 };
 
@@ -107,6 +110,26 @@ TEST_F(InputTest, EnterAndTabMoveThroughTheFields) {
     EXPECT_EQ(GetFocus(), FocusWindow(*expected)) << from.Name();
     EXPECT_EQ(from.Text(), "x") << "the key typed nothing into " << from.Name();
     EXPECT_EQ(NativeText(Window(from)), "x");
+  }
+}
+
+// The date editor's window keeps its keys only while its calendar is open;
+// Wine keeps the calendar's window even while it is closed.
+TEST_F(InputTest, TabEnterAndAcceleratorsLeaveTheClosedDateEditor) {
+  form.Show();
+  const struct {
+    UINT key;
+    ShiftState shift;
+    WinControl* to;
+  } cases[] = {{VK_TAB, ssNone, form.Check},
+               {VK_RETURN, ssNone, form.Check},
+               {VK_TAB, ssShift, form.Number}};
+  for (const auto& c : cases) {
+    form.When->SetFocus();
+    ASSERT_EQ(GetFocus(), FocusWindow(*form.When));
+    Press(c.key, c.shift);
+    EXPECT_EQ(form.ActiveControl(), c.to) << "key " << c.key;
+    EXPECT_EQ(GetFocus(), FocusWindow(*c.to)) << "key " << c.key;
   }
 }
 
