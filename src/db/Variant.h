@@ -60,10 +60,12 @@ class Variant {
   static Variant OleStr(std::string utf8);
   static Variant ByteArray(Bytes bytes);  // varArray | varByte
 
+  using Payload = std::variant<std::monostate, std::int64_t, double, std::string, Bytes>;
+
   // Raw construction, for kinds the factories do not cover (references).
-  Variant(std::uint16_t type,
-          std::variant<std::monostate, std::int64_t, double, std::string, Bytes> payload)
-      : type_(type), payload_(std::move(payload)) {}
+  Variant(std::uint16_t type, Payload payload) : type_(type), payload_(std::move(payload)) {}
+  // What the value holds, as stored.
+  const Payload& Raw() const { return payload_; }
 
   std::uint16_t VarType() const { return type_; }
   bool IsEmpty() const { return type_ == varEmpty; }
@@ -87,7 +89,7 @@ class Variant {
 
  private:
   std::uint16_t type_ = varEmpty;
-  std::variant<std::monostate, std::int64_t, double, std::string, Bytes> payload_;
+  Payload payload_;
 };
 
 }  // namespace r10::db

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "plantdb/PasswordHash.h"
@@ -28,33 +29,64 @@ using db::sqlite::ValueKind;
 
 constexpr const char* kRole = "KARVO_USER";
 
+// When something read of the stored tables was read: it serves the rest of
+// that statement run, and later runs while the stored tables are unchanged
+// (a report's statements all read one snapshot).
+struct ReadStamp {
+  bool Valid = false;
+  std::uint64_t Run = 0;
+  std::pair<std::uint64_t, std::uint64_t> Data;
+
+  bool Holds(Session& session) {
+    if (!Valid || session.StatementRuns == 0) return false;
+    if (Run == session.StatementRuns) return true;
+    if (!session.StoredDataVersion || session.StoredDataVersion() != Data) return false;
+    Run = session.StatementRuns;
+    return true;
+  }
+  void Take(Session& session) {
+    Valid = session.StatementRuns != 0;
+    Run = session.StatementRuns;
+    if (session.StoredDataVersion) Data = session.StoredDataVersion();
+  }
+};
+
 // What the server keeps per session: its access context and the prepared
 // statements of its packages, which run once per half carcass.
 struct ServerSession {
   Session* Owner = nullptr;
   bool Internal = false;  // the server's own reads pass the access rules
   std::map<std::string, sqlite3_stmt*, std::less<>> Statements;
-  // The market destinations in priority order, read once per statement run
-  // (every row of a report asks for them).
+  // The market destinations in priority order (every row of a report asks
+  // for them).
   struct Destination {
     std::string Sigla;
     std::optional<double> Minimum;
     std::optional<double> Limit;
   };
   std::vector<Destination> Destinations;
-  std::uint64_t DestinationsRun = 0;
-  // The anomalies by slaughter record, in recording order, read whole once a
-  // statement run has asked for many records (a report's rows ask for all).
+  ReadStamp DestinationsRead;
+  // A table read whole once enough records were asked for (a report's rows
+  // ask for all of them, run after run): a record read alone costs about
+  // what 30 rows of a whole scan do, so a long table is never read whole
+  // for a few records.
+  struct WholeRead {
+    ReadStamp Stamp;  // of the count, and of the rows once read
+    std::int64_t Calls = 0;
+    std::int64_t CallsBeforeRead = 0;
+    bool Read = false;
+  };
+  // The anomalies by slaughter record, in recording order.
   struct Anomaly {
     std::string Point;
     std::optional<std::string> Band;
     std::string Code;
   };
   std::unordered_map<double, std::vector<Anomaly>> Anomalies;
-  std::uint64_t AnomaliesRun = 0;
-  std::int64_t AnomalyCalls = 0;
-  std::int64_t AnomalyCallsBeforeRead = 0;
-  bool AnomaliesRead = false;
+  WholeRead AnomaliesRead;
+  // The measured pH values by slaughter record, with their band.
+  std::unordered_map<double, std::vector<std::pair<int, double>>> Measurements;
+  WholeRead MeasurementsRead;
 
   ~ServerSession() {
     for (auto& [sql, statement] : Statements)
@@ -232,22 +264,69 @@ std::string BandCode(const std::vector<Variant>& a, std::size_t index) {
              : std::string("AB");
 }
 
+// True once `read` holds its whole table: counts this call and, when the
+// calls since the stored tables last changed pass a thirtieth of the table's
+// rows (`countSql`), reads it (`load`).
+template <class Load>
+bool WholeTableReady(Session& session, ServerSession::WholeRead& read, const char* countSql,
+                     Load&& load) {
+  if (!read.Stamp.Holds(session)) {
+    if (session.StatementRuns == 0) return false;
+    read = {};
+    read.Stamp.Take(session);
+    std::int64_t rows = 0;  // about as many as the rowids span
+    Query(session, countSql, {}, [&](sqlite3_stmt* s) { rows = sqlite3_column_int64(s, 0); });
+    read.CallsBeforeRead = std::max<std::int64_t>(64, rows / 30);
+  }
+  if (read.Read) return true;
+  if (++read.Calls <= read.CallsBeforeRead) return false;
+  load();
+  read.Read = true;
+  return true;
+}
+
 Variant ConcatenaDestino(Session& session, const std::vector<Variant>& a) {
   if (a.empty() || a[0].IsNull()) return Null();
   const std::string band = BandCode(a, 1);
   std::vector<double> ph;
-  Query(session,
-        "SELECT BANDA, VALOR_PH FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" "
-        "WHERE ID_REGISTRO_ABATE = ? AND VALOR_PH IS NOT NULL",
-        {a[0]}, [&](sqlite3_stmt* s) {
-          const int halfBand = sqlite3_column_int(s, 0);
-          if (band == "AB" || (band == "A" && halfBand == 1) || (band == "B" && halfBand == 2)) {
-            ph.push_back(sqlite3_column_double(s, 1));
-          }
-        });
-  if (ph.empty()) return Null();
+  auto consider = [&](int halfBand, double value) {
+    if (band == "AB" || (band == "A" && halfBand == 1) || (band == "B" && halfBand == 2)) {
+      ph.push_back(value);
+    }
+  };
   ServerSession& state = StateOf(session);
-  if (state.DestinationsRun != session.StatementRuns || session.StatementRuns == 0) {
+  const bool whole =
+      a[0].IsNumeric() &&
+      WholeTableReady(
+          session, state.MeasurementsRead,
+          "SELECT MAX(rowid) - MIN(rowid) + 1 FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\"",
+          [&] {
+            state.Measurements.clear();
+            Query(session,
+                  "SELECT ID_REGISTRO_ABATE, BANDA, VALOR_PH FROM "
+                  "\"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" WHERE ID_REGISTRO_ABATE IS NOT "
+                  "NULL AND VALOR_PH IS NOT NULL",
+                  {}, [&](sqlite3_stmt* s) {
+                    state.Measurements[sqlite3_column_double(s, 0)].emplace_back(
+                        sqlite3_column_int(s, 1), sqlite3_column_double(s, 2));
+                  });
+          });
+  if (whole) {
+    if (const auto found = state.Measurements.find(a[0].AsFloat());
+        found != state.Measurements.end()) {
+      for (const auto& [halfBand, value] : found->second)
+        consider(halfBand, value);
+    }
+  } else {
+    Query(session,
+          "SELECT BANDA, VALOR_PH FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" "
+          "WHERE ID_REGISTRO_ABATE = ? AND VALOR_PH IS NOT NULL",
+          {a[0]}, [&](sqlite3_stmt* s) {
+            consider(sqlite3_column_int(s, 0), sqlite3_column_double(s, 1));
+          });
+  }
+  if (ph.empty()) return Null();
+  if (!state.DestinationsRead.Holds(session)) {
     state.Destinations.clear();
     Query(session,
           "SELECT SIGLA, MINIMO_PH, LIMITE_PH FROM \"KARVO_PEC.DESTINO_ABATE\" WHERE ATIVO = 1 AND "
@@ -262,7 +341,7 @@ Variant ConcatenaDestino(Session& session, const std::vector<Variant>& a) {
             }
             state.Destinations.push_back(std::move(destination));
           });
-    state.DestinationsRun = session.StatementRuns;
+    state.DestinationsRead.Take(session);
   }
   std::string text;
   for (const ServerSession::Destination& destination : state.Destinations) {
@@ -279,37 +358,22 @@ Variant ConcatenaDestino(Session& session, const std::vector<Variant>& a) {
   return Variant::String(text.empty() ? "SEM DESTINO" : text);
 }
 
-// Reads the whole anomaly table into the session's index once this
-// statement run has asked for enough records to make it pay: a record read
-// alone costs about what 30 rows of a whole scan do, so a long history of
-// anomalies is never read whole for a few records.
 bool AnomalyIndexReady(Session& session) {
   ServerSession& state = StateOf(session);
-  if (state.AnomaliesRun != session.StatementRuns) {
-    state.AnomaliesRun = session.StatementRuns;
-    state.AnomalyCalls = 0;
-    state.AnomaliesRead = false;
-    state.Anomalies.clear();
-    std::int64_t rows = 0;  // about as many as the rowids span
-    Query(session, "SELECT MAX(rowid) - MIN(rowid) + 1 FROM \"KARVO_PEC.HISTORICO_ANOMALIA\"", {},
-          [&](sqlite3_stmt* s) { rows = sqlite3_column_int64(s, 0); });
-    state.AnomalyCallsBeforeRead = std::max<std::int64_t>(64, rows / 30);
-  }
-  if (state.AnomaliesRead) return true;
-  if (session.StatementRuns == 0 || ++state.AnomalyCalls <= state.AnomalyCallsBeforeRead) {
-    return false;
-  }
-  Query(session,
-        "SELECT ID_REGISTRO_ABATE, PONTO_CONTROLE, BANDA, CODIGO_MOTIVO FROM "
-        "\"KARVO_PEC.HISTORICO_ANOMALIA\" WHERE ID_REGISTRO_ABATE IS NOT NULL AND PONTO_CONTROLE "
-        "IS NOT NULL ORDER BY ID_HISTORICO_ANOMALIA",
-        {}, [&](sqlite3_stmt* s) {
-          ServerSession::Anomaly anomaly{Text(s, 1), std::nullopt, Text(s, 3)};
-          if (sqlite3_column_type(s, 2) != SQLITE_NULL) anomaly.Band = Text(s, 2);
-          state.Anomalies[sqlite3_column_double(s, 0)].push_back(std::move(anomaly));
-        });
-  state.AnomaliesRead = true;
-  return true;
+  return WholeTableReady(
+      session, state.AnomaliesRead,
+      "SELECT MAX(rowid) - MIN(rowid) + 1 FROM \"KARVO_PEC.HISTORICO_ANOMALIA\"", [&] {
+        state.Anomalies.clear();
+        Query(session,
+              "SELECT ID_REGISTRO_ABATE, PONTO_CONTROLE, BANDA, CODIGO_MOTIVO FROM "
+              "\"KARVO_PEC.HISTORICO_ANOMALIA\" WHERE ID_REGISTRO_ABATE IS NOT NULL AND "
+              "PONTO_CONTROLE IS NOT NULL ORDER BY ID_HISTORICO_ANOMALIA",
+              {}, [&](sqlite3_stmt* s) {
+                ServerSession::Anomaly anomaly{Text(s, 1), std::nullopt, Text(s, 3)};
+                if (sqlite3_column_type(s, 2) != SQLITE_NULL) anomaly.Band = Text(s, 2);
+                state.Anomalies[sqlite3_column_double(s, 0)].push_back(std::move(anomaly));
+              });
+      });
 }
 
 Variant ConcatenaAnomalias(Session& session, const std::vector<Variant>& a) {

@@ -1,6 +1,7 @@
 #include "report/BandRenderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -289,8 +290,12 @@ void BandRenderer::RenderElement(Element& element, Micro left, Micro growth, Str
 Strip BandRenderer::Render(Band& band, Micro left, bool* printed) {
   if (band.BeforePrint) band.BeforePrint();
   if (printed) *printed = band.Visible;
+  if (!band.Visible) return {};
+  return Lay(band, left);
+}
+
+Strip BandRenderer::Lay(Band& band, Micro left) {
   Strip strip;
-  if (!band.Visible) return strip;
 
   // The visible sub-reports, those in visible regions included.
   std::vector<SubReport*> subReports;
@@ -377,6 +382,180 @@ Strip BandRenderer::RenderSubReport(SubReport& sub, Micro left) {
   append(child.Summary.get());
   out.Height = y;
   if (!out.Breaks.empty() && out.Breaks.back() == y) out.Breaks.pop_back();
+  return out;
+}
+
+namespace {
+
+bool HoldsSubReport(const std::vector<std::unique_ptr<Element>>& elements) {
+  for (const auto& e : elements) {
+    if (e->GetKind() == Element::Kind::SubReport) return true;
+    if (e->GetKind() == Element::Kind::Region &&
+        HoldsSubReport(static_cast<const Region&>(*e).Children)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The band's one element, when it is a visible sub-report whose rows can be
+// fed: its own bands hold no sub-report, so what they lay out comes in
+// anchor order.
+SubReport* FeedableSubReport(Band& band) {
+  if (!band.GrowsToFit || band.Elements.size() != 1) return nullptr;
+  Element& only = *band.Elements.front();
+  if (!only.Visible || only.GetKind() != Element::Kind::SubReport) return nullptr;
+  auto& sub = static_cast<SubReport&>(only);
+  ChildReport& child = sub.Report();
+  for (Band* b : {child.Title.get(), child.ColumnHeader.get(), child.Detail.get(),
+                  child.ColumnFooter.get(), child.Summary.get()}) {
+    if (b && HoldsSubReport(b->Elements)) return nullptr;
+  }
+  return &sub;
+}
+
+}  // namespace
+
+// RenderSubReport's walk, one row per Extend, appending to the band's strip
+// directly (the sub-report's top added to every offset). The break below
+// the last row laid out waits for the next piece: the last break of the
+// whole is dropped, and nobody may cut at one that might be it.
+class BandRenderer::SubReportFeed : public StripFeed {
+ public:
+  SubReportFeed(BandRenderer& renderer, Band& band, SubReport& sub, Micro left)
+      : renderer_(renderer),
+        band_(band),
+        sub_(sub),
+        child_(sub.Report()),
+        left_(left + sub.Left),
+        top_(sub.Top),
+        page_(renderer.PageNumber()) {}
+
+  // Lays out what precedes the rows. False when the sub-report has no
+  // records: the strip is then whole.
+  bool Start(Strip& strip) {
+    Pipeline* source = child_.Source;
+    bool rows = source != nullptr;
+    if (rows) {
+      if (!source->IsOpen()) source->Open();
+      source->First();
+      rows = !source->Eof();
+    }
+    if (!rows) {
+      strip.Height = std::max(band_.Height, top_);
+      return false;
+    }
+    ResetCalcs(child_);
+    Append(strip, child_.Title.get());
+    if (child_.ColumnHeader) {
+      Strip s = renderer_.Render(*child_.ColumnHeader, left_);
+      if (s.Height > 0) header_ = std::make_shared<const Strip>(s);
+      const Micro h = s.Height;
+      strip.Embed(std::move(s), top_ + y_);
+      y_ += h;
+    }
+    rowsBegin_ = y_;
+    columns_ = child_.ColumnLefts;
+    if (columns_.empty()) columns_.push_back(0);
+    strip.Height = top_ + y_;
+    return true;
+  }
+
+  bool Extend(Strip& strip) override {
+    if (done_) return false;
+    const int page = renderer_.PageNumber();
+    renderer_.SetPageNumber(page_);
+    try {
+      Step(strip);
+    } catch (...) {
+      renderer_.SetPageNumber(page);
+      throw;
+    }
+    renderer_.SetPageNumber(page);
+    return !done_;
+  }
+
+  Micro OpenKeep() const override { return !done_ && sub_.KeepTogether ? top_ : -1; }
+
+ private:
+  void Step(Strip& strip) {
+    Pipeline& source = *child_.Source;
+    if (!source.Eof()) {
+      Micro rowHeight = 0;
+      std::vector<Strip> row;
+      for (std::size_t c = 0; c < columns_.size() && !source.Eof(); ++c) {
+        AccumulateCalcs(child_);
+        if (child_.Detail) {
+          row.push_back(renderer_.Render(*child_.Detail, left_ + columns_[c]));
+          rowHeight = std::max(rowHeight, row.back().Height);
+        }
+        source.Next();
+      }
+      for (Strip& s : row)
+        strip.Embed(std::move(s), top_ + y_);
+      y_ += rowHeight;
+      if (rowHeight > 0) Break(strip);
+      if (header_ && y_ > rowsBegin_) {
+        if (!repeat_) {
+          strip.Repeats.push_back({top_ + rowsBegin_, top_ + y_, header_});
+          repeat_ = strip.Repeats.size();
+        }
+        strip.Repeats[repeat_ - 1].End = top_ + y_;
+      }
+      strip.Height = top_ + y_;
+      return;
+    }
+    Append(strip, child_.ColumnFooter.get());
+    Append(strip, child_.Summary.get());
+    if (pendingBreak_ && *pendingBreak_ != top_ + y_) strip.Breaks.push_back(*pendingBreak_);
+    pendingBreak_.reset();
+    strip.Height = std::max(band_.Height, top_ + y_);
+    if (sub_.KeepTogether && y_ > 0) strip.Keeps.emplace_back(top_, top_ + y_);
+    done_ = true;
+  }
+
+  void Append(Strip& strip, Band* band) {
+    if (!band) return;
+    Strip s = renderer_.Render(*band, left_);
+    const Micro h = s.Height;
+    strip.Embed(std::move(s), top_ + y_);
+    y_ += h;
+    if (h > 0) Break(strip);
+  }
+
+  void Break(Strip& strip) {
+    if (pendingBreak_) strip.Breaks.push_back(*pendingBreak_);
+    pendingBreak_ = top_ + y_;
+  }
+
+  BandRenderer& renderer_;
+  Band& band_;
+  SubReport& sub_;
+  ChildReport& child_;
+  const Micro left_;
+  const Micro top_;
+  const int page_;
+  Micro y_ = 0;
+  Micro rowsBegin_ = 0;
+  std::vector<Micro> columns_;
+  std::shared_ptr<const Strip> header_;
+  std::size_t repeat_ = 0;  // 1 + the index of the rows' repeat in the strip, 0: none yet
+  std::optional<Micro> pendingBreak_;
+  bool done_ = false;
+};
+
+BandStrip BandRenderer::RenderFed(Band& band, Micro left, bool* printed) {
+  if (band.BeforePrint) band.BeforePrint();
+  if (printed) *printed = band.Visible;
+  BandStrip out;
+  if (!band.Visible) return out;
+  SubReport* sub = FeedableSubReport(band);
+  if (!sub) {
+    out.Head = Lay(band, left);
+    return out;
+  }
+  auto feed = std::make_unique<SubReportFeed>(*this, band, *sub, left);
+  if (feed->Start(out.Head)) out.Rest = std::move(feed);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include "platform/Error.h"
@@ -18,7 +19,15 @@ struct Generator::State {
   State(Report& r, GenerateOptions o, std::function<void(int)>& onProgress)
       : report(r), options(std::move(o)), renderer(options), progress(onProgress) {}
 
-  enum class Phase { NotStarted, Records, Done };
+  enum class Phase { NotStarted, Records, Detail, Done };
+
+  // A strip being cut into pages.
+  struct Placement {
+    StripCursor Cursor;
+    const char* What;
+    int OrphanFooterGroup;
+    bool HeaderAboveFooter = false;
+  };
 
   Report& report;
   GenerateOptions options;
@@ -45,15 +54,24 @@ struct Generator::State {
   std::vector<Micro> headerHeights;
   bool anyGroupStarted = false;
   bool creatingPage = false;
+  // The detail band of the current record, cut one page per step so that
+  // its pages leave before its later rows are laid out.
+  std::optional<Placement> detail;
+  bool detailPrinted = false;
 
   void Step();
   void Start();
   void Record();
+  void PlaceDetail();
+  void AfterDetail();
 
   void StartPage();
   void FinishPage();
   void PageBreak();
   void Place(Strip strip, const char* what, int orphanFooterGroup = -1);
+  // Cuts until the strip is placed (true) or, with onePage, until a page
+  // has been finished (false).
+  bool Advance(Placement& placement, bool onePage);
   Micro ContinuationCapacity() const;
   void Put(Strip& strip);
   Value KeyOf(std::size_t group) const {
@@ -129,26 +147,32 @@ void Generator::State::PageBreak() {
 }
 
 void Generator::State::Place(Strip strip, const char* what, int orphanFooterGroup) {
-  StripCursor cursor(std::move(strip));
-  bool headerAboveFooter = false;
+  Placement placement{StripCursor(std::move(strip)), what, orphanFooterGroup};
+  Advance(placement, false);
+}
+
+bool Generator::State::Advance(Placement& placement, bool onePage) {
+  StripCursor& cursor = placement.Cursor;
   while (true) {
     const Micro available = bottom - y;
+    const Micro capacity = ContinuationCapacity();
+    cursor.LookAhead(available, capacity);
     const Micro remaining = cursor.Remaining();
     if (remaining <= available) {
       cursor.TakeAll(y, page.Ops);
       y += remaining;
-      return;
+      return true;
     }
-    const Micro capacity = ContinuationCapacity();
     Micro at = cursor.ChooseBreak(available, capacity, false);
     if (at == 0 && y == bodyTop) {
       // Already on an empty page: cut wherever it can be cut.
       at = cursor.ChooseBreak(available, capacity, true);
       if (at == 0) {
+        cursor.Complete();
         auto mm = [this](Micro m) {
           return platform::FormatFloat("0.00", m / 1000.0, options.Settings);
         };
-        throw Error("Relatório: " + std::string(what) + " de " + mm(remaining) +
+        throw Error("Relatório: " + std::string(placement.What) + " de " + mm(cursor.Remaining()) +
                     " mm não cabe na página " + std::to_string(page.Number) + " (espaço de " +
                     mm(available) + " mm).");
       }
@@ -158,15 +182,16 @@ void Generator::State::Place(Strip strip, const char* what, int orphanFooterGrou
       y += at;
     }
     PageBreak();
-    if (orphanFooterGroup >= 0 && at == 0 && !headerAboveFooter) {
-      Group& group = *report.Groups[static_cast<std::size_t>(orphanFooterGroup)];
+    if (placement.OrphanFooterGroup >= 0 && at == 0 && !placement.HeaderAboveFooter) {
+      Group& group = *report.Groups[static_cast<std::size_t>(placement.OrphanFooterGroup)];
       if (!group.ReprintHeader && group.HeaderWithOrphanFooter && group.Header) {
         Strip header = renderer.Render(*group.Header, report.MarginLeft);
         Place(std::move(header), "cabeçalho de grupo");
         bodyTop = y;
       }
-      headerAboveFooter = true;
+      placement.HeaderAboveFooter = true;
     }
+    if (onePage) return false;
   }
 }
 
@@ -210,7 +235,6 @@ void Generator::State::Start() {
 }
 
 void Generator::State::Record() {
-  Pipeline& source = *report.Source;
   const std::size_t groupCount = report.Groups.size();
 
   // Groups that start with this record: the outermost whose value changed
@@ -240,14 +264,28 @@ void Generator::State::Record() {
       PageBreak();
     }
     BandRenderer::AccumulateCalcs(report);
-    bool printed = false;
-    Strip detail = renderer.Render(*report.Detail, report.MarginLeft, &printed);
-    Place(std::move(detail), "banda de detalhe");
-    if (printed) ++detailsOnPage;
-  } else {
-    BandRenderer::AccumulateCalcs(report);
+    BandStrip band = renderer.RenderFed(*report.Detail, report.MarginLeft, &detailPrinted);
+    detail.emplace(
+        Placement{StripCursor(std::move(band.Head), std::move(band.Rest)), "banda de detalhe", -1});
+    phase = Phase::Detail;
+    PlaceDetail();
+    return;
   }
+  BandRenderer::AccumulateCalcs(report);
+  AfterDetail();
+}
 
+void Generator::State::PlaceDetail() {
+  if (!Advance(*detail, true)) return;
+  detail.reset();
+  if (detailPrinted) ++detailsOnPage;
+  phase = Phase::Records;
+  AfterDetail();
+}
+
+void Generator::State::AfterDetail() {
+  Pipeline& source = *report.Source;
+  const std::size_t groupCount = report.Groups.size();
   source.Next();
   const bool eof = source.Eof();
   std::size_t firstEnding = groupCount;
@@ -291,6 +329,9 @@ void Generator::State::Step() {
     case Phase::Records:
       Record();
       break;
+    case Phase::Detail:
+      PlaceDetail();
+      break;
     case Phase::Done:
       break;
   }
@@ -309,6 +350,7 @@ bool Generator::NextPage(Page& page) {
       // A failed layout hands out nothing more.
       state_->phase = State::Phase::Done;
       state_->ready.clear();
+      state_->detail.reset();
       throw;
     }
   }

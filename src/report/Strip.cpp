@@ -90,10 +90,37 @@ std::optional<DrawOp> CutAt(DrawOp& op, Micro at) {
 
 }  // namespace
 
+bool StripCursor::Extend() {
+  if (!feed_) return false;
+  if (!feed_->Extend(strip_)) feed_.reset();
+  return true;
+}
+
+void StripCursor::LookAhead(Micro space, Micro capacity) {
+  while (feed_) {
+    const Micro open = feed_->OpenKeep();
+    const bool keepKnown = open < 0 || strip_.Height - open > capacity;
+    if (Remaining() > space && keepKnown) return;
+    Extend();
+  }
+}
+
+void StripCursor::Complete() {
+  while (Extend()) {
+  }
+}
+
+void StripCursor::Forget() {
+  const auto handedOut = static_cast<std::ptrdiff_t>(next_);
+  strip_.Ops.erase(strip_.Ops.begin(), strip_.Ops.begin() + handedOut);
+  strip_.Anchors.erase(strip_.Anchors.begin(), strip_.Anchors.begin() + handedOut);
+  next_ = 0;
+}
+
 void StripCursor::Take(Micro length, Micro y, std::vector<DrawOp>& out) {
   const Micro at = from_ + length - lead_;
   const Micro delta = y + lead_ - from_;
-  if (order_.empty() && !strip_.Ops.empty()) {
+  if (!fed_ && order_.empty() && !strip_.Ops.empty()) {
     order_.resize(strip_.Ops.size());
     for (std::size_t i = 0; i < order_.size(); ++i)
       order_[i] = i;
@@ -109,8 +136,15 @@ void StripCursor::Take(Micro length, Micro y, std::vector<DrawOp>& out) {
   };
   for (DrawOp& op : carry_)
     handOut(op);
-  for (; next_ < order_.size() && strip_.Anchors[order_[next_]] < at; ++next_)
-    handOut(strip_.Ops[order_[next_]]);
+  if (fed_) {
+    // Fed ops come in anchor order.
+    for (; next_ < strip_.Ops.size() && strip_.Anchors[next_] < at; ++next_)
+      handOut(strip_.Ops[next_]);
+    Forget();
+  } else {
+    for (; next_ < order_.size() && strip_.Anchors[order_[next_]] < at; ++next_)
+      handOut(strip_.Ops[order_[next_]]);
+  }
 
   // The headers of the sub-reports the cut falls in, outer first, stacked
   // just above the cut.
@@ -136,18 +170,22 @@ void StripCursor::Take(Micro length, Micro y, std::vector<DrawOp>& out) {
 }
 
 void StripCursor::TakeAll(Micro y, std::vector<DrawOp>& out) {
+  Complete();
   const Micro delta = y + lead_ - from_;
   for (DrawOp& op : carry_) {
     ShiftOp(op, delta);
     out.push_back(std::move(op));
   }
   carry_.clear();
-  if (order_.empty()) {
-    for (DrawOp& op : strip_.Ops) {
+  if (fed_ || order_.empty()) {
+    for (std::size_t i = next_; i < strip_.Ops.size(); ++i) {
+      DrawOp& op = strip_.Ops[i];
       ShiftOp(op, delta);
       out.push_back(std::move(op));
     }
     strip_.Ops.clear();
+    strip_.Anchors.clear();
+    next_ = 0;
   } else {
     for (; next_ < order_.size(); ++next_) {
       DrawOp& op = strip_.Ops[order_[next_]];

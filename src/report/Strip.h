@@ -41,12 +41,38 @@ struct Strip {
 // Moves an op down by dy.
 void ShiftOp(DrawOp& op, Micro dy);
 
+// The rest of a strip, laid out piece by piece as the pages ask for it, so a
+// band of thousands of rows never sits in memory whole. A feed appends only
+// ops whose anchors do not go below those it appended before, and no op of
+// its own band.
+class StripFeed {
+ public:
+  virtual ~StripFeed() = default;
+  // Appends the next piece to `strip` and raises its Height to what is laid
+  // out so far. False once nothing is left: Height, Breaks and Keeps are
+  // then final.
+  virtual bool Extend(Strip& strip) = 0;
+  // The start of a keep range whose end is not laid out yet (the strip's
+  // Keeps hold it only once it is), or -1.
+  virtual Micro OpenKeep() const = 0;
+};
+
 // Hands a strip out page by page. Lengths given to and returned by the
 // cursor are measured from the top of what is left, which starts with the
 // column headers repeated above rows that a cut moved on.
 class StripCursor {
  public:
   explicit StripCursor(Strip strip) : strip_(std::move(strip)) {}
+  // A strip whose rest `feed` lays out on demand.
+  StripCursor(Strip strip, std::unique_ptr<StripFeed> feed)
+      : strip_(std::move(strip)), feed_(std::move(feed)), fed_(feed_ != nullptr) {}
+
+  // Lays out enough of a fed strip that Remaining and ChooseBreak answer for
+  // `space` and `capacity` as they would on the whole strip: past both, or
+  // to its end.
+  void LookAhead(Micro space, Micro capacity);
+  // Lays out the rest of a fed strip.
+  void Complete();
 
   // The height of what is left.
   Micro Remaining() const { return lead_ + strip_.Height - from_; }
@@ -65,12 +91,18 @@ class StripCursor {
   void TakeAll(Micro y, std::vector<DrawOp>& out);
 
  private:
+  bool Extend();
+  // Drops the ops of a fed strip already handed out.
+  void Forget();
+
   Strip strip_;
-  std::vector<std::size_t> order_;  // ops by anchor, sorted at the first cut
-  std::size_t next_ = 0;            // first op of order_ not handed out
-  Micro from_ = 0;                  // strip position of what is left
-  Micro lead_ = 0;                  // height of the headers repeated above it
-  std::vector<DrawOp> carry_;       // cut-off halves and headers, strip positions
+  std::unique_ptr<StripFeed> feed_;  // null once the strip is whole
+  bool fed_ = false;                 // ops come in anchor order, handed out from the front
+  std::vector<std::size_t> order_;   // ops by anchor, sorted at the first cut
+  std::size_t next_ = 0;             // first op of order_ not handed out
+  Micro from_ = 0;                   // strip position of what is left
+  Micro lead_ = 0;                   // height of the headers repeated above it
+  std::vector<DrawOp> carry_;        // cut-off halves and headers, strip positions
 };
 
 }  // namespace r10::report

@@ -9,6 +9,7 @@
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "db/sqlite/ResultReuse.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "platform/Error.h"
 #include "support/TempFolder.h"
@@ -173,6 +174,21 @@ TEST_F(ResultCacheTest, AFetchLimitGivesTheFirstRowsAndNeverStandsForTheWholeRes
   EXPECT_EQ(rows(0), 2u);
   EXPECT_EQ(rows(1), 1u);
   EXPECT_EQ(rows(5), 2u);
+}
+
+TEST(ResultReuseTest, KeptRowsComeBackValueForValue) {
+  // Every payload, kinds that share one (dates and doubles, the three
+  // string kinds), empty texts and bytes, long texts and ragged rows.
+  const std::vector<std::vector<Variant>> rows = {
+      {Variant(), Variant::Null(), Variant::Smallint(-7), Variant::Int64(-(1LL << 62)),
+       Variant::Double(0.1), Variant::Date(45572.5), Variant::Currency(12.34)},
+      {Variant::String(""), Variant::String("Câmara"), Variant::UString(std::string(300, 'x')),
+       Variant::OleStr("ole"), Variant::ByteArray({}), Variant::ByteArray({0, 255, 128})},
+      {},
+      {Variant::Boolean(true)},
+  };
+  EXPECT_EQ(sqlite::UnpackRows(sqlite::PackRows(rows)), rows);
+  EXPECT_TRUE(sqlite::UnpackRows(sqlite::PackRows({})).empty());
 }
 
 }  // namespace

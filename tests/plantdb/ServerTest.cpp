@@ -332,6 +332,49 @@ TEST_F(PlantServerTest, DestinationsAreReadAgainByEveryStatement) {
   sqlite3_close(other);
 }
 
+// Records asked for by the dozen are answered from one read of the
+// measurements, kept from statement to statement while the stored tables
+// stay as they were: every answer is a single call's, and another session's
+// commit is seen by the next statement.
+TEST_F(PlantServerTest, DestinationsOfManyRecordsFollowOneReadUntilTheTablesChange) {
+  auto connection = Session();
+  const std::string item = "KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM";
+  const std::string destination = "KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(";
+  const std::string order = " I ORDER BY I.ID_HISTORICO_ABERTURA_CAMARA_ITEM";
+  const std::string all = "SELECT " + destination +
+                          "I.ID_REGISTRO_ABATE, DECODE(I.BANDA, 1, 'A', 'B')) FROM " + item + " I";
+  const std::string many = all + order.substr(2);
+  const std::vector<std::string> calls =
+      Column(*connection,
+             "SELECT I.ID_REGISTRO_ABATE || ', ''' || DECODE(I.BANDA, 1, 'A', 'B') || '''' FROM " +
+                 item + order);
+  for (int statement = 0; statement < 2; ++statement) {
+    const std::vector<std::string> answers = Column(*connection, many);
+    ASSERT_GT(answers.size(), 64u) << "enough records to read the table whole";
+    ASSERT_EQ(answers.size(), calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(answers[i], Scalar(*connection, "SELECT " + destination + calls[i] + ") FROM DUAL"))
+          << calls[i];
+    }
+  }
+  // Another session measures half carcass 999999 A again (its 5.60 fits
+  // every market); the last call of the next statement comes from a new
+  // whole read.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  auto measure = [&](const std::string& ph) {
+    const std::string sql = "UPDATE \"" + item + "\" SET VALOR_PH = " + ph +
+                            " WHERE ID_REGISTRO_ABATE = 999999 AND BANDA = 1";
+    return sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr);
+  };
+  ASSERT_EQ(measure("7.00"), SQLITE_OK);
+  const std::vector<std::string> after =
+      Column(*connection, all + " UNION ALL SELECT " + destination + "999999, 'A') FROM DUAL");
+  measure("5.60");
+  sqlite3_close(other);
+  EXPECT_EQ(after.back(), "MI, ARA");
+}
+
 TEST_F(PlantServerTest, AnomaliesByControlPointAndBandInRecordingOrder) {
   auto connection = Session();
   const struct {

@@ -235,5 +235,65 @@ TEST(LayoutTest, BoxesAreDrawnBeforeTextsOnEveryPage) {
   EXPECT_TRUE(std::holds_alternative<TextOp>(ops[3]));
 }
 
+TEST(LayoutTest, ALongSubReportLeavesItsPagesBeforeItsLaterRowsAreLaidOut) {
+  // 200 rows of 5 mm in a 70 mm body: 14 to a page, 15 pages. Page 1 is
+  // handed out after about two pages of rows, not all 200; every row still
+  // sees the page number its band started on, as a band laid out whole does.
+  MemoryPipeline main({"ID"}, {{Value::Number(1)}});
+  MemoryPipeline items({"N"});
+  for (int i = 0; i < 200; ++i)
+    items.AddRow({Value::Number(i)});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  Band& detail = r.AddDetail(5000);
+  detail.GrowsToFit = true;
+  auto& sub = Place(detail.Add<SubReport>(), 0, 0, 90000, 5000);
+  sub.KeepTogether = true;
+  Band& row = sub.Report().AddDetail(5000);
+  sub.Report().Source = &items;
+  int rowsLaidOut = 0;
+  row.BeforePrint = [&] { ++rowsLaidOut; };
+  AddField(row, items, "N", 0, 0, 20000);
+  Place(row.Add<SystemVariable>(), 30000, 0, 20000, 4000).What =
+      SystemVariable::Variable::PageNumber;
+
+  Generator generator(r, FixedOptions());
+  Page page;
+  ASSERT_TRUE(generator.NextPage(page));
+  EXPECT_LE(rowsLaidOut, 3 * 14);
+  int pages = 1;
+  std::vector<std::string> numbers;
+  do {
+    for (const DrawOp& op : page.Ops) {
+      if (const auto* text = std::get_if<TextOp>(&op); text && text->X >= 30000 + r.MarginLeft) {
+        numbers.push_back(text->Text);
+      }
+    }
+  } while (generator.NextPage(page) && ++pages);
+  EXPECT_EQ(pages, 15);
+  EXPECT_EQ(rowsLaidOut, 200);
+  EXPECT_EQ(numbers, std::vector<std::string>(200, "1"));
+}
+
+TEST(LayoutTest, ARowTallerThanThePageInALongSubReportNamesTheWholeRest) {
+  MemoryPipeline main({"ID"}, {{Value::Number(1)}});
+  MemoryPipeline items({"N"}, {{Value::Number(1)}, {Value::Number(2)}, {Value::Number(3)}});
+  Report r;
+  SmallPaper(r);
+  r.Source = &main;
+  Band& detail = r.AddDetail(5000);
+  detail.GrowsToFit = true;
+  auto& sub = Place(detail.Add<SubReport>(), 0, 0, 90000, 5000);
+  sub.Report().Source = &items;
+  AddField(sub.Report().AddDetail(71000), items, "N", 0, 0, 20000);
+  try {
+    GenerateAll(r, FixedOptions());
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("banda de detalhe de 213"), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace r10::report

@@ -160,7 +160,8 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
       ++resultHits_;
       // The most recently used go last, the last to be dropped.
       std::rotate(it, it + 1, results_.end());
-      return *results_.back().Result;
+      const CachedResult::Kept& kept = *results_.back().Result;
+      return ResultSet{kept.Columns, UnpackRows(kept.Rows)};
     }
     askedBefore = true;
     results_.erase(it);
@@ -171,7 +172,7 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
   if (askedBefore) {
     const std::size_t cells = result.Rows.size() * result.Columns.size();
     if (cells <= kCachedCellsMax) {
-      remembered.Result = result;
+      remembered.Result = CachedResult::Kept{result.Columns, PackRows(result.Rows)};
       remembered.Cells = cells;
     }
   }

@@ -39,7 +39,11 @@ struct SqliteConnection::CachedResult {
   std::array<std::uint64_t, 5> Stamp{};
   // Empty until the same statement is asked again in the same state: most
   // statements are opened once per state, and only repeats earn memory.
-  std::optional<ResultSet> Result;
+  struct Kept {
+    std::vector<ColumnDesc> Columns;
+    std::string Rows;  // PackRows
+  };
+  std::optional<Kept> Result;
   std::size_t Cells = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "db/Variant.h"
 #include "db/sqlite/OracleFormat.h"
@@ -42,6 +43,10 @@ struct Session {
   // Counts statement runs: what a server routine keeps for the length of one
   // run (one consistent view of the tables) it keys by this.
   std::uint64_t StatementRuns = 0;
+  // Changes whenever the stored tables may have changed since it was last
+  // read (another connection committed, or this one wrote them): what a
+  // server routine read of them may serve later runs while it stays equal.
+  std::function<std::pair<std::uint64_t, std::uint64_t>()> StoredDataVersion;
   // The session's own SQLite connection, for server routines that read
   // tables, and whatever the registered server keeps per session (released
   // with the session).

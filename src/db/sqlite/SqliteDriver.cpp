@@ -303,6 +303,7 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   // The driver's clock as it is at each statement (tests change it).
   session_.Clock = [registry = registry_.get()] { return registry->Now(); };
   session_.Database = db_;
+  session_.StoredDataVersion = [this] { return std::pair{OthersCommits(), dataChanges_}; };
   RegisterOracleFunctions(db_, &session_);
   for (const auto& [name, function] : registry_->Functions) {
     auto binding = std::make_unique<FunctionBinding>();
