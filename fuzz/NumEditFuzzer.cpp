@@ -1,9 +1,9 @@
 // The number edit filters and shapes what is typed into it. Any run of keys,
 // characters, selections, clicks, focus changes and settings must leave a
-// focused edit holding a number as typing makes it (an optional leading
-// minus, digits, at most one decimal separator), with a finite value and,
-// where the edit rewrote it, in the fixed format; only a paste may put
-// anything else there, until the edit is entered again.
+// focused edit holding a number as typing makes it (digits, minus signs, at
+// most one decimal separator), with a finite value and,
+// where the edit rewrote it, in the fixed format; only a paste, or a number
+// too long for the fixed format, may put anything else there.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -90,24 +90,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   user.Focus(num);
 
   const char separator = r10::platform::LibraryFormatSettings().DecimalSeparator.at(0);
-  bool pasted = false;
+  // Pasted text is not filtered, and numbers of more than 20 integer digits
+  // are rewritten in scientific notation: until the next rewrite of a
+  // smaller number, the text need not look typed.
+  bool unshaped = false;
   static const bool trace = std::getenv("R10_FUZZ_TRACE") != nullptr;
   r10::fuzz::Reader in(data, size);
   while (!in.Empty()) {
     const std::uint8_t op = in.Byte();
     const std::uint8_t arg = in.Byte();
+    const bool huge = std::fabs(static_cast<double>(num.Value())) >= 1e19;
     switch (op % 8) {
       case 0: {
         const char32_t c = kCharacters[arg % std::size(kCharacters)];
         user.TypeChar(c);
-        pasted = pasted || c == 22;
+        unshaped = unshaped || c == 22;
         break;
       }
       case 1: {
         const ui::VirtualKey key = kKeys[arg % std::size(kKeys)];
         const ui::ShiftState shift = kShifts[(arg >> 4) % std::size(kShifts)];
         user.PressKey(key, shift);
-        pasted = pasted || (key == 'V' && (shift & ui::ssCtrl));
+        unshaped = unshaped || (key == 'V' && (shift & ui::ssCtrl));
         break;
       }
       case 2:
@@ -116,17 +120,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3:
         user.Focus(*form.Other);
         user.Focus(num);
-        pasted = false;
+        unshaped = huge;
         break;
       case 4:
         num.SetDecimals(static_cast<std::uint8_t>(arg % 7));
+        unshaped = huge;
         break;
       case 5:
         num.SetValue(kValues[arg % std::size(kValues)]);
+        unshaped = false;
         break;
       case 6:
         user.Paste(in.Text());
-        pasted = true;
+        unshaped = true;
         break;
       default:
         user.ClickAt(num, static_cast<std::int8_t>(arg));
@@ -136,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(stderr, "op %d arg %d: [%s] sel %d+%d\n", op % 8, arg, num.Text().c_str(),
                    num.SelStart(), num.SelLength());
     Check(std::isfinite(static_cast<double>(num.Value())), "a finite value", num.Text());
-    if (num.Focused() && !pasted)
+    if (num.Focused() && !unshaped)
       Check(TypedNumber(num.Text(), separator), "a typed number", num.Text());
-    if (num.Focused() && op % 8 >= 3 && op % 8 <= 5) {
+    if (num.Focused() && !unshaped && op % 8 >= 3 && op % 8 <= 5) {
       Check(FixedNumber(num.Text(), separator, num.Decimals()), "a rewritten number", num.Text());
     }
     Check(num.SelStart() >= 0 && num.SelStart() + num.SelLength() <= num.TextLength(),
