@@ -19,6 +19,7 @@
 #include "session/Databases.h"
 #include "support/FixedClock.h"
 #include "support/PlantFile.h"
+#include "support/WinePrinter.h"
 #include "ui/win32/Win32Fixture.h"
 
 namespace r10::library {
@@ -284,6 +285,55 @@ TEST_F(LibraryWindowsTest, KeyboardOnlyFromTheParametersToThePreviewAndBack) {
   EXPECT_TRUE(boxes.Shown().empty());
   Pump();
   EXPECT_EQ(ReportForm(), nullptr) << "Alt+S closed the form";
+}
+
+// Accepts the system's print dialog as it comes up, as it stands: the
+// default printer, every page.
+LRESULT CALLBACK AcceptPrintDialog(int code, WPARAM w, LPARAM l) {
+  static HWND answered = nullptr;
+  if (code == HCBT_ACTIVATE) {
+    const auto dialog = reinterpret_cast<HWND>(w);
+    wchar_t name[32] = {};
+    GetClassNameW(dialog, name, 32);
+    if (std::wstring(name) == L"#32770" && dialog != answered) {
+      answered = dialog;
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+// "Visualiza" to count the report's pages, then "Imprime": the system's print
+// dialog accepted, the same pages reach a real printer driver.
+TEST_F(LibraryWindowsTest, ImprimeSendsTheReportsPagesToThePrinterChosenInTheSystemsDialog) {
+  const test::WinePrinter printer;
+  if (printer.Error().rfind("not under Wine", 0) == 0) GTEST_SKIP() << printer.Error();
+  ASSERT_TRUE(printer.Error().empty()) << printer.Error();
+  HHOOK accept = SetWindowsHookExW(WH_CBT, AcceptPrintDialog, nullptr, GetCurrentThreadId());
+  When([this] { return ReportForm() != nullptr; },
+       [this] {
+         report_ph::TF_RMapaRegistroPHV10& form = *ReportForm();
+         When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
+              [this] {
+                auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
+                for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
+                  Pump();
+                pageCount = static_cast<int>(preview.ppViewer1->Pages()->size());
+                Click(Window(*preview.B_Sair));
+              });
+         Click(Window(*form.B_Visualiza));
+         Click(Window(*form.B_Imprime));
+         Click(Window(*form.B_Sair));
+       });
+  runtime.Ex_F_RMapaRegistroPHV10(true);
+  UnhookWindowsHookEx(accept);
+
+  EXPECT_TRUE(boxes.Shown().empty());
+  const std::vector<std::string> printed = printer.PrintedPages();
+  ASSERT_GT(pageCount, 0);
+  ASSERT_EQ(printed.size(), static_cast<std::size_t>(pageCount));
+  EXPECT_NE(printed.front().find("RegistrodepHemMeiasCarca"), std::string::npos) << printed.front();
+  EXPECT_NE(printer.Output().find("%%Title: Report"), std::string::npos);
 }
 
 TEST_F(LibraryWindowsTest, ClocksThreeHoursAndOneSecondApartGiveTheWarningAndNoForm) {
