@@ -147,14 +147,14 @@ TEST_F(PreviewWindowTest, ThumbnailsAreDrawnWhenInViewAndAClickShowsTheirPage) {
     EXPECT_EQ(strip.PageCount(), testing::NumberedLines::kPages);
     const auto [first, last] = strip.Layout().Visible(strip.ScrollY());
     ASSERT_LT(last, testing::NumberedLines::kPages) << "the column must scroll for this test";
-    // One paint draws the pictures in view and no other; a second draws none.
+    // Painted: the pictures in view are made and kept, no other; a second
+    // paint makes none.
+    Picture(stripWindow);
+    for (int i = 0; i < testing::NumberedLines::kPages; ++i)
+      EXPECT_EQ(strip.HoldsPicture(i), i >= first && i < last) << "page " << i + 1;
     const int before = strip.PicturesMade();
     Picture(stripWindow);
-    EXPECT_EQ(strip.PicturesMade() - before, last - first);
-    EXPECT_TRUE(strip.HoldsPicture(first));
-    EXPECT_FALSE(strip.HoldsPicture(testing::NumberedLines::kPages - 1));
-    Picture(stripWindow);
-    EXPECT_EQ(strip.PicturesMade() - before, last - first);
+    EXPECT_EQ(strip.PicturesMade(), before);
     // The scroll bar's bottom: the core follows, and the pages now in view
     // are drawn.
     SendMessageW(stripWindow, WM_VSCROLL, SB_BOTTOM, 0);
@@ -207,26 +207,36 @@ TEST_F(PreviewWindowTest, CtrlFAsksForATextF3FindsTheNextAndTheHitIsPaintedMarke
     ASSERT_EQ(viewer.Marks().Boxes.size(), 10u) << "Linha 100 to 109";
     EXPECT_EQ(viewer.Marks().Current, 0);
     // The hit found is orange under its black letters, the others yellow;
-    // the paper beside them stays white.
-    const std::unique_ptr<test::Dib> picture = Picture(Window(*preview.ppViewer1));
+    // the paper beside them stays white. F3 once more: the mark moves on.
     auto count = [&](const ui::viewer::HitBox& box, COLORREF colour) {
+      const std::unique_ptr<test::Dib> picture = Picture(Window(*preview.ppViewer1));
       const ui::viewer::PixelRect r =
           ui::viewer::PageBoxToWindow(viewer.Layout(), {viewer.ScrollX(), viewer.ScrollY()}, box.X,
                                       box.Y, box.Width, box.Height);
+      RECT client;
+      GetClientRect(Window(*preview.ppViewer1), &client);
+      const bool inView =
+          r.Left >= 0 && r.Top >= 0 && r.Right <= client.right && r.Bottom <= client.bottom;
+      EXPECT_TRUE(inView) << "the hit is in view";
       int n = 0;
+      if (!inView) return std::make_pair(n, 1);
       for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x)
           n += picture->At(x, y) == colour ? 1 : 0;
+      EXPECT_EQ(picture->At(std::min<int>(r.Right + 30, client.right - 1), (r.Top + r.Bottom) / 2),
+                RGB(255, 255, 255))
+          << "the paper beside it";
       return std::make_pair(n, (r.Right - r.Left) * (r.Bottom - r.Top));
     };
-    const auto [orange, area] = count(viewer.Marks().Boxes[0], RGB(255, 150, 0));
+    constexpr COLORREF kOrange = RGB(255, 150, 0);
+    constexpr COLORREF kYellow = RGB(255, 255, 0);
+    const auto [orange, area] = count(viewer.Marks().Boxes[0], kOrange);
     EXPECT_GT(orange, area / 2);
     EXPECT_LT(orange, area) << "the letters stay black";
-    EXPECT_GT(count(viewer.Marks().Boxes[1], RGB(255, 255, 0)).first, area / 2);
-    const ui::viewer::HitBox& box = viewer.Marks().Boxes[0];
-    const ui::viewer::PixelRect r = ui::viewer::PageBoxToWindow(
-        viewer.Layout(), {viewer.ScrollX(), viewer.ScrollY()}, box.X, box.Y, box.Width, box.Height);
-    EXPECT_EQ(picture->At(r.Right + 30, (r.Top + r.Bottom) / 2), RGB(255, 255, 255));
+    Press(VK_F3);
+    EXPECT_EQ(viewer.Marks().Current, 1);
+    EXPECT_GT(count(viewer.Marks().Boxes[1], kOrange).first, area / 2);
+    EXPECT_GT(count(viewer.Marks().Boxes[0], kYellow).first, area / 2);
     // A text not in the report: the message, and the page stays.
     PressOpening('F', ui::ssCtrl, [&] {
       Type("xyz");
