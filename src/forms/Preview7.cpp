@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "forms/Localizar.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
@@ -20,6 +21,11 @@ struct TCF_Preview7::Generation {
 namespace {
 
 constexpr int kStepsPerPage = 10;
+constexpr const char* kRecomecou = " (busca recomeçada do início)";
+
+std::string NaoEncontrado(const std::string& texto) {
+  return "O texto \"" + texto + "\" não foi encontrado.";
+}
 
 ui::SpeedButton& MakeBigButton(ui::Form& form, ui::ToolBar& bar, const char* name, int left,
                                const char* caption, const char* hint) {
@@ -127,10 +133,16 @@ TCF_Preview7::TCF_Preview7(ui::Application& app) : ui::Form(app, "CF_Preview7") 
   L_Status->SetCaption("...");
   L_Status->SetFont(ui::Font{"MS Sans Serif", -11, ui::clBlack, true, false});
 
+  const int pagesHeight = ClientHeight() - 55 - 15;
+  Miniaturas = &Make<ui::viewer::ThumbnailView>("Miniaturas", this);
+  Miniaturas->SetAlign(ui::Align::Left);
+  Miniaturas->SetBounds(0, 55, kLarguraMiniaturas, pagesHeight);
+  Miniaturas->SetClientSize(kLarguraMiniaturas, pagesHeight);
+
   ppViewer1 = &Make<ui::viewer::PageView>("ppViewer1", this);
   ppViewer1->SetAlign(ui::Align::Client);
-  ppViewer1->SetBounds(0, 55, ClientWidth(), ClientHeight() - 55 - 15);
-  ppViewer1->SetClientSize(ClientWidth(), ClientHeight() - 55 - 15);
+  ppViewer1->SetBounds(kLarguraMiniaturas, 55, ClientWidth() - kLarguraMiniaturas, pagesHeight);
+  ppViewer1->SetClientSize(ClientWidth() - kLarguraMiniaturas, pagesHeight);
   ppViewer1->SetZoom({ZoomMode::PageWidth, 100});
 
   PrintDialog1 = &Make<ui::PrintDialog>("PrintDialog1");
@@ -139,6 +151,9 @@ TCF_Preview7::TCF_Preview7(ui::Application& app) : ui::Form(app, "CF_Preview7") 
   N1 = &PopupMenu1->Add("N1", "-");
   Irparapgina1 = &PopupMenu1->Add("Irparapgina1", "Ir para página ...", {'G', ui::ssCtrl});
   Zoom1 = &PopupMenu1->Add("Zoom1", "Zoom", {'Z', ui::ssCtrl});
+  N2 = &PopupMenu1->Add("N2", "-");
+  Localizar1 = &PopupMenu1->Add("Localizar1", "Localizar ...", {'F', ui::ssCtrl});
+  LocalizarProxima1 = &PopupMenu1->Add("LocalizarProxima1", "Localizar próxima", {ui::VkF3});
   N3 = &PopupMenu1->Add("N3", "-");
   Sair1 = &PopupMenu1->Add("Sair1", "Sair", {ui::VkEscape});
   SetPopupMenu(PopupMenu1);
@@ -163,6 +178,11 @@ TCF_Preview7::TCF_Preview7(ui::Application& app) : ui::Form(app, "CF_Preview7") 
   Irparapgina1->OnClick = [this](ui::Component& s) { Irparapgina1Click(s); };
   Zoom1->OnClick = [this](ui::Component& s) { Zoom1Click(s); };
   Sair1->OnClick = [this](ui::Component& s) { Sair1Click(s); };
+  Localizar1->OnClick = [this](ui::Component& s) { Localizar1Click(s); };
+  LocalizarProxima1->OnClick = [this](ui::Component& s) { LocalizarProxima1Click(s); };
+  Miniaturas->OnChoosePage = [this](ui::viewer::ThumbnailView& s, int pageIndex) {
+    MiniaturasChoosePage(s, pageIndex);
+  };
 }
 
 TCF_Preview7::~TCF_Preview7() {
@@ -193,7 +213,10 @@ void TCF_Preview7::GeraPaginas() {
   auto generation = std::make_shared<Generation>();
   generation->Generator = std::make_unique<report::Generator>(*report_, options_);
   generation_ = generation;
+  achado_.reset();
+  ppViewer1->SetMarks({});
   ppViewer1->SetPages(generation->Pages);
+  Miniaturas->SetPages(generation->Pages);
   ppViewer1->SetGenerating(true);
   ProximaPagina(generation);
 }
@@ -220,6 +243,7 @@ bool TCF_Preview7::GeraUmaPagina(const std::shared_ptr<Generation>& generation) 
   if (more) {
     generation->Pages->push_back(std::move(page));
     ppViewer1->PagesAdded();
+    Miniaturas->PagesAdded();
     return true;
   }
   const int count = generation->Generator->PageCount();
@@ -227,6 +251,8 @@ bool TCF_Preview7::GeraUmaPagina(const std::shared_ptr<Generation>& generation) 
     report::ResolvePageCount(made, count);
   generation->Generator.reset();
   ppViewer1->PagesAdded();
+  Miniaturas->PagesAdded();
+  Miniaturas->PagesRedrawn();  // the page count is in their texts now
   ppViewer1->SetGenerating(false);
   return false;
 }
@@ -310,6 +336,8 @@ void TCF_Preview7::NumEdit1KeyDown(ui::Component& sender, ui::VirtualKey& key,
 
 void TCF_Preview7::ppViewer1PageChange(ui::Component&) {
   NumEdit1->SetValue(ppViewer1->AbsolutePageNo());
+  Miniaturas->SetCurrent(ppViewer1->PageIndex());
+  MarcaAchados();
 }
 
 void TCF_Preview7::ppViewer1StatusChange(ui::Component&) {
@@ -389,6 +417,82 @@ void TCF_Preview7::Zoom1Click(ui::Component&) {
 
 void TCF_Preview7::Sair1Click(ui::Component&) {
   B_Sair->Click();
+}
+
+void TCF_Preview7::MiniaturasChoosePage(ui::viewer::ThumbnailView&, int pageIndex) {
+  ppViewer1->GotoPage(static_cast<long long>(pageIndex) + 1);
+}
+
+void TCF_Preview7::Localizar1Click(ui::Component&) {
+  std::string texto = textoLocalizar_;
+  if (PerguntaTextoLocalizar(App(), texto)) Localiza(texto);
+}
+
+void TCF_Preview7::Localiza(const std::string& texto) {
+  textoLocalizar_ = texto;
+  achado_.reset();
+  LocalizaProximo();
+}
+
+void TCF_Preview7::LocalizarProxima1Click(ui::Component& sender) {
+  if (textoLocalizar_.empty()) {
+    Localizar1Click(sender);
+    return;
+  }
+  LocalizaProximo();
+}
+
+void TCF_Preview7::LocalizaProximo() {
+  using ui::viewer::FindOnPageAfter;
+  const std::shared_ptr<const ui::viewer::PageList> pages = ppViewer1->Pages();
+  if (pages == nullptr) return;
+  const int shown = std::max(ppViewer1->PageIndex(), 0);
+  const bool fromHit = achado_.has_value() && achado_->PageIndex == shown;
+  const ui::viewer::TextHit* after = fromHit ? &*achado_ : nullptr;
+  const std::shared_ptr<Generation> generation = generation_;
+  for (int index = shown;; ++index) {
+    // Pages not made yet are made as the search reaches them.
+    while (static_cast<std::size_t>(index) >= pages->size() && generation != nullptr &&
+           GeraUmaPagina(generation)) {
+    }
+    if (static_cast<std::size_t>(index) >= pages->size()) break;
+    const auto hit = FindOnPageAfter((*pages)[static_cast<std::size_t>(index)], index,
+                                     textoLocalizar_, index == shown ? after : nullptr);
+    if (hit) return MostraAchado(*hit, false);
+  }
+  // Past the last page the search goes on from the first, as far as the
+  // place it started from.
+  for (int index = 0; index <= shown && static_cast<std::size_t>(index) < pages->size(); ++index) {
+    const auto hit =
+        FindOnPageAfter((*pages)[static_cast<std::size_t>(index)], index, textoLocalizar_, nullptr);
+    if (hit) return MostraAchado(*hit, true);
+  }
+  achado_.reset();
+  MarcaAchados();
+  App().ShowMessageBox(NaoEncontrado(textoLocalizar_), ui::MessageKind::Information);
+}
+
+void TCF_Preview7::MostraAchado(const ui::viewer::TextHit& hit, bool recomecou) {
+  achado_ = hit;
+  ppViewer1->GotoPage(static_cast<long long>(hit.PageIndex) + 1);
+  MarcaAchados();
+  const report::Page& page = (*ppViewer1->Pages())[static_cast<std::size_t>(hit.PageIndex)];
+  ppViewer1->ShowBox(ui::viewer::BoxOf(page, hit));
+  if (recomecou) L_Status->SetCaption(ppViewer1->StatusText() + kRecomecou);
+}
+
+void TCF_Preview7::MarcaAchados() {
+  ui::viewer::PageMarks marks;
+  const int shown = ppViewer1->PageIndex();
+  if (!textoLocalizar_.empty() && shown >= 0) {
+    const report::Page& page = (*ppViewer1->Pages())[static_cast<std::size_t>(shown)];
+    marks.PageIndex = shown;
+    for (const ui::viewer::TextHit& hit : ui::viewer::FindInPage(page, shown, textoLocalizar_)) {
+      if (achado_ && hit == *achado_) marks.Current = static_cast<int>(marks.Boxes.size());
+      marks.Boxes.push_back(ui::viewer::BoxOf(page, hit));
+    }
+  }
+  ppViewer1->SetMarks(std::move(marks));
 }
 
 }  // namespace r10::forms

@@ -1,13 +1,15 @@
 // TCF_Preview7: the library's print-preview window. It shows a report's pages
 // maximised and modal, with first, prior, next and last page, a page box that
 // also scrolls the page with the keyboard, the zoom list, a status line and
-// printing. The pages are laid out when the page box first gets the focus,
-// one page per round of the message loop, so the first page shows at once
-// and the window answers while the rest is made; closing it stops the work.
+// printing, beside it a panel of page thumbnails, and finding a text in the
+// pages (Ctrl+F asks, F3 finds the next). The pages are laid out when the page box first gets the
+// focus, one page per round of the message loop, so the first page shows at once and the window
+// answers while the rest is made; closing it stops the work.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "forms/NumEdit.h"
@@ -18,7 +20,9 @@
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
 #include "ui/Menu.h"
+#include "ui/win32/viewer/PageSearch.h"
 #include "ui/win32/viewer/PageView.h"
+#include "ui/win32/viewer/ThumbnailView.h"
 
 namespace r10::report {
 class Report;
@@ -59,6 +63,16 @@ class TCF_Preview7 : public ui::Form {
   virtual void Irparapgina1Click(ui::Component& sender);
   virtual void Zoom1Click(ui::Component& sender);
   virtual void Sair1Click(ui::Component& sender);
+  virtual void Localizar1Click(ui::Component& sender);
+  virtual void LocalizarProxima1Click(ui::Component& sender);
+  virtual void MiniaturasChoosePage(ui::viewer::ThumbnailView& sender, int pageIndex);
+
+  // Finds the text from the top of the page shown, as Ctrl+F does once the
+  // text is given; F3 then finds its next hit.
+  void Localiza(const std::string& texto);
+  // The text last asked for, and the hit shown last (none before the first).
+  const std::string& TextoLocalizar() const { return textoLocalizar_; }
+  const std::optional<ui::viewer::TextHit>& Achado() const { return achado_; }
 
   ui::ToolBar* ToolBar1;
   ui::SpeedButton* B_Sair;
@@ -76,6 +90,7 @@ class TCF_Preview7 : public ui::Form {
   ui::Label* Label3;
   ui::ComboBox* AdrockComboBox1;
   ui::viewer::PageView* ppViewer1;
+  ui::viewer::ThumbnailView* Miniaturas;
   ui::Panel* Panel1;
   ui::Label* L_Status;
   ui::PopupMenu* PopupMenu1;
@@ -83,6 +98,9 @@ class TCF_Preview7 : public ui::Form {
   ui::MenuItem* N1;
   ui::MenuItem* Irparapgina1;
   ui::MenuItem* Zoom1;
+  ui::MenuItem* N2;
+  ui::MenuItem* Localizar1;
+  ui::MenuItem* LocalizarProxima1;
   ui::MenuItem* N3;
   ui::MenuItem* Sair1;
   ui::PrintDialog* PrintDialog1;
@@ -96,15 +114,27 @@ class TCF_Preview7 : public ui::Form {
   // Makes the next page; false once there are no more to make.
   bool GeraUmaPagina(const std::shared_ptr<Generation>& generation);
   void StopGeneration();
+  // Finds the next hit of the text from the hit shown last, or from the top
+  // of the page shown, to the end of the report (making pages not made
+  // yet), then from the first page on.
+  void LocalizaProximo();
+  void MostraAchado(const ui::viewer::TextHit& hit, bool recomecou);
+  // Marks the hits of the text on the page shown.
+  void MarcaAchados();
 
   report::Report* report_ = nullptr;
   report::GenerateOptions options_;
   std::shared_ptr<Generation> generation_;
   bool Executed = false;  // NOLINT(readability-identifier-naming)
+  std::string textoLocalizar_;
+  std::optional<ui::viewer::TextHit> achado_;
 };
 
 // The preview window shown by TCF_Print_Form7::Preview, while it is shown.
 inline TCF_Preview7* CF_Preview7 = nullptr;
+
+// The width of the thumbnail panel, in pixels.
+inline constexpr int kLarguraMiniaturas = 150;
 
 // The zoom list's items, in order.
 inline const std::vector<std::string> kItensZoom = {"Largura da Página",

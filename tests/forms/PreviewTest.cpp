@@ -1,6 +1,6 @@
 // The preview window on the headless backend: the pages made once and in
-// steps, the page box, its key table, the zoom list, the status line and the
-// window's release on every path.
+// steps, the page box, its key table, the zoom list, the status line, the
+// thumbnails, finding a text and the window's release on every path.
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "NumberedLines.h"
+#include "forms/Localizar.h"
 #include "forms/Preview7.h"
 #include "forms/PrintForm7.h"
 #include "platform/Error.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
+#include "ui/win32/viewer/ViewerGeometry.h"
 
 namespace r10::forms {
 namespace {
@@ -218,6 +220,171 @@ TEST_F(PreviewTest, TheMenuShortcutsActAsTheButtons) {
   });
   EXPECT_EQ(printed, 1);
   EXPECT_FALSE(preview.Showing());
+}
+
+TEST_F(PreviewTest, AThumbnailClickedShowsItsPageAndTheShownPageIsMarked) {
+  ui::viewer::ThumbnailView& thumbs = *preview.Miniaturas;
+  Run([&] {
+    FinishPages();
+    EXPECT_EQ(thumbs.PageCount(), NumberedLines::kPages);
+    EXPECT_EQ(thumbs.Current(), 0);
+    // Tall pages: 126 x 378 pictures, items of 404 pixels; two in view.
+    const ui::viewer::ThumbnailLayout layout = thumbs.Layout();
+    EXPECT_EQ(layout.PictureWidth, 126);
+    EXPECT_EQ(thumbs.VisiblePages(), (std::pair<int, int>(0, 2)));
+    const ui::viewer::PixelRect second = layout.Picture(1, thumbs.ScrollY());
+    app.Dispatch([&] { thumbs.UserClickAt(second.Left + 5, second.Top + 5); });
+    EXPECT_EQ(View().AbsolutePageNo(), 2);
+    EXPECT_EQ(preview.NumEdit1->Text(), "2");
+    EXPECT_EQ(thumbs.Current(), 1);
+    const int gap = thumbs.Layout().Picture(1, thumbs.ScrollY()).Top - layout.Metrics.Gap / 2;
+    app.Dispatch([&] { thumbs.UserClickAt(75, gap); });
+    EXPECT_EQ(View().AbsolutePageNo(), 2) << "the gap above a picture is no page";
+    // Turning pages moves the mark, and scrolls the column to it.
+    user.Focus(*preview.NumEdit1);
+    user.PressKey(ui::VkEnd, ui::ssCtrl);
+    EXPECT_EQ(thumbs.Current(), 7);
+    EXPECT_EQ(thumbs.VisiblePages().second, 8);
+    EXPECT_EQ(thumbs.ScrollY(), thumbs.Layout().MaxScrollY);
+    user.PressKey(ui::VkHome, ui::ssCtrl);
+    EXPECT_EQ(thumbs.Current(), 0);
+    EXPECT_EQ(thumbs.ScrollY(), 0);
+  });
+}
+
+class PreviewFindTest : public PreviewTest {
+ protected:
+  // Ctrl+F, and the dialog answered with `text` and Enter (or Esc).
+  void Ask(const std::string& text, bool confirm = true) {
+    backend.AnswerNextModal([this, text, confirm](ui::Form& dialog) {
+      asked.push_back(dialog.Caption());
+      user.Type(text);
+      user.PressKey(confirm ? ui::VkReturn : ui::VkEscape);
+    });
+    user.PressKey('F', ui::ssCtrl);
+  }
+  // The text of the run a hit is in.
+  std::string HitText() {
+    const ui::viewer::TextHit hit = *preview.Achado();
+    const auto& page = (*View().Pages())[static_cast<std::size_t>(hit.PageIndex)];
+    return std::get<report::TextOp>(page.Ops[static_cast<std::size_t>(hit.OpIndex)]).Text;
+  }
+
+  std::vector<std::string> asked;
+};
+
+TEST_F(PreviewFindTest, F3FindsTheNextHitAcrossPagesAndGoesOnFromTheFirst) {
+  std::vector<std::string> seen;
+  auto note = [&] {
+    seen.push_back(std::to_string(View().AbsolutePageNo()) + " " + HitText() + " | " +
+                   preview.L_Status->Caption());
+  };
+  Run([&] {
+    FinishPages();
+    user.PressKey(ui::VkF3);  // no text yet: F3 asks for one (and the user gives up)
+    EXPECT_EQ(backend.ModalForms().back(), "F_Localizar");
+    Ask("LINHA 45");
+    note();
+    user.PressKey(ui::VkF3);
+    note();
+    user.PressKey(ui::VkF3);
+    note();
+    user.PressKey(ui::VkF3);
+    note();
+  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"Localizar"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "1 Linha 45 | Página 1 de 8",
+                      "8 Linha 450 | Página 8 de 8",
+                      "1 Linha 45 | Página 1 de 8 (busca recomeçada do início)",
+                      "8 Linha 450 | Página 8 de 8",
+                  }));
+  EXPECT_TRUE(backend.MessageBoxes.Shown().empty());
+}
+
+TEST_F(PreviewFindTest, TheSearchStartsAtThePageShownAndMakesPagesNotMadeYet) {
+  Run([&] {
+    ASSERT_TRUE(View().Generating());
+    Ask("linha 449");
+    EXPECT_EQ(View().AbsolutePageNo(), 8);
+    EXPECT_EQ(HitText(), "Linha 449");
+    EXPECT_FALSE(View().Generating()) << "the search made the pages up to the last";
+    View().GotoPage(3);
+    Ask("linha 1");  // the first hit from page 3's top, not the report's
+    EXPECT_EQ(View().AbsolutePageNo(), 3);
+    EXPECT_EQ(HitText().substr(0, 7), "Linha 1");
+  });
+  EXPECT_EQ(View().PageCount(), NumberedLines::kPages);
+}
+
+TEST_F(PreviewFindTest, TheHitsOfThePageShownAreMarkedWhereTheirLettersAreAndScrolledTo) {
+  Run([&] {
+    FinishPages();
+    Ask("linha 10");  // Linha 10 on page 1; Linha 100 to 109 on page 2
+    user.PressKey(ui::VkF3);
+    ASSERT_EQ(View().AbsolutePageNo(), 2);
+    const ui::viewer::PageMarks& marks = View().Marks();
+    EXPECT_EQ(marks.PageIndex, 1);
+    ASSERT_EQ(marks.Boxes.size(), 10u);
+    EXPECT_EQ(marks.Current, 0);
+    const auto& page = (*View().Pages())[1];
+    const auto& run =
+        std::get<report::TextOp>(page.Ops[static_cast<std::size_t>(preview.Achado()->OpIndex)]);
+    EXPECT_EQ(run.Text, "Linha 100");
+    const ui::viewer::HitBox box = marks.Boxes[0];
+    EXPECT_EQ(box.X, run.X);
+    EXPECT_EQ(box.Width, report::TextWidth(run.Font, "Linha 10"));
+    EXPECT_EQ(box.Y, run.Baseline - report::Ascent(run.Font));
+    // F3 through the page: the mark moves down, and the view follows it.
+    for (int i = 0; i < 9; ++i)
+      user.PressKey(ui::VkF3);
+    EXPECT_EQ(View().Marks().Current, 9);
+    EXPECT_EQ(HitText(), "Linha 109");
+    const ui::viewer::HitBox last = View().Marks().Boxes[9];
+    const ui::viewer::PixelRect shown =
+        ui::viewer::PageBoxToWindow(View().Layout(), {View().ScrollX(), View().ScrollY()}, last.X,
+                                    last.Y, last.Width, last.Height);
+    EXPECT_GE(shown.Top, 0);
+    EXPECT_LE(shown.Bottom, View().Metrics().ClientHeight);
+    // Another page shows its own hits, none of them the current one.
+    View().GotoPage(1);
+    EXPECT_EQ(View().Marks().PageIndex, 0);
+    EXPECT_EQ(View().Marks().Boxes.size(), 1u);
+    EXPECT_EQ(View().Marks().Current, -1);
+  });
+}
+
+TEST_F(PreviewFindTest, ATextNotInTheReportIsSaidSoAndNothingMoves) {
+  Run([&] {
+    FinishPages();
+    View().GotoPage(4);
+    Ask("coluna");
+    EXPECT_EQ(View().AbsolutePageNo(), 4);
+    EXPECT_TRUE(View().Marks().Boxes.empty());
+    Ask("linha 2", false);  // given up: no search, no message
+    EXPECT_EQ(View().AbsolutePageNo(), 4);
+  });
+  ASSERT_EQ(backend.MessageBoxes.Shown().size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes.Shown()[0].Text, "O texto \"coluna\" não foi encontrado.");
+  EXPECT_EQ(preview.TextoLocalizar(), "coluna");
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(app.Forms().size(), 1u) << "each dialog released after its question";
+}
+
+TEST_F(PreviewFindTest, ThePopUpMenuOffersFindAndFindNextWithTheirKeys) {
+  EXPECT_EQ(preview.Localizar1->Caption(), "Localizar ...");
+  EXPECT_EQ(ui::ShortCutToText(preview.Localizar1->GetShortCut()), "Ctrl+F");
+  EXPECT_EQ(preview.LocalizarProxima1->Caption(), "Localizar próxima");
+  EXPECT_EQ(ui::ShortCutToText(preview.LocalizarProxima1->GetShortCut()), "F3");
+  Run([&] {
+    FinishPages();
+    backend.AnswerNextModal([this](ui::Form& dialog) {
+      user.Type("linha 300");
+      user.Click(*dynamic_cast<TF_Localizar&>(dialog).B_OK);
+    });
+    user.Choose(*preview.Localizar1);
+    EXPECT_EQ(HitText(), "Linha 300");
+  });
 }
 
 // The base print form's Preview: made per use, released after it, also

@@ -306,6 +306,21 @@ Shot TakePreviewWholePage() {
     preview.ppViewer1->GotoPage(3);
   });
 }
+Shot TakePreviewThumbnails() {
+  return TakePreview([](forms::TCF_Preview7& preview) {
+    preview.AdrockComboBox1->UserChoose(1);
+    preview.ppViewer1->GotoPage(6);
+  });
+}
+
+Shot TakePreviewFind() {
+  return TakePreview([](forms::TCF_Preview7& preview) {
+    preview.AdrockComboBox1->UserChoose(8);
+    preview.ppViewer1->GotoPage(2);
+    // Typed without accents, found with them.
+    preview.Localiza("carcacas na camara");
+  });
+}
 // The report's parameter form over the plant's day, filled in as a user
 // would before "Visualiza": two batches typed, two chambers picked.
 class PlantDayClock : public platform::Clock {
@@ -361,6 +376,10 @@ const std::vector<Screen>& Screens() {
        &TakePreviewPageWidth},
       {"preview-whole", "the preview window at whole page, on page 3", nullptr, nullptr,
        &TakePreviewWholePage},
+      {"preview-thumbnails", "the preview at whole page on page 6, its thumbnail marked", nullptr,
+       nullptr, &TakePreviewThumbnails},
+      {"preview-find", "the preview at 150 % with a found text marked", nullptr, nullptr,
+       &TakePreviewFind},
       {"report-form", "the report's parameter form, two batches and two chambers chosen",
        &ShowReportForm, &CloseReportForm},
   };

@@ -109,6 +109,17 @@ void PageView::SetScroll(int x, int y) {
   MoveTo({position_.PageIndex, x, y});
 }
 
+void PageView::SetMarks(PageMarks marks) {
+  marks_ = std::move(marks);
+  Changed(Property::Appearance);
+}
+
+void PageView::ShowBox(const HitBox& box) {
+  const Point to = ScrollToShow(Layout(), {position_.ScrollX, position_.ScrollY}, box.X, box.Y,
+                                box.Width, box.Height);
+  MoveTo({position_.PageIndex, to.X, to.Y});
+}
+
 void PageView::SetClientSize(int width, int height) {
   if (width == metrics_.ClientWidth && height == metrics_.ClientHeight) return;
   metrics_.ClientWidth = width;

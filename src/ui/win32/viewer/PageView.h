@@ -12,6 +12,7 @@
 
 #include "report/Page.h"
 #include "ui/HostedControl.h"
+#include "ui/win32/viewer/PageSearch.h"
 #include "ui/win32/viewer/ViewerGeometry.h"
 
 namespace r10::ui::viewer {
@@ -57,6 +58,12 @@ class PageView : public HostedControl {
   // For a view without a window (the headless backend, tests).
   void SetClientSize(int width, int height);
 
+  // Found texts to mark; they show while their page is shown.
+  void SetMarks(PageMarks marks);
+  const PageMarks& Marks() const { return marks_; }
+  // Scrolls the page shown so that the box is in view.
+  void ShowBox(const HitBox& box);
+
   // What a navigation key does.
   void Navigate(ViewKey key);
 
@@ -90,6 +97,7 @@ class PageView : public HostedControl {
   mutable ViewMetrics metrics_;
   bool generating_ = false;
   std::string status_;
+  PageMarks marks_;
   // The native viewer while there is one; unused where there is no window system.
   [[maybe_unused]] void* window_ = nullptr;
 };

@@ -40,6 +40,7 @@ void PageView::SyncWindow(Property what) {
       viewer->PagesChanged();
     }
   }
+  if (what == Property::Items || what == Property::Appearance) viewer->SetMarks(marks_);
   if (what == Property::Items || what == Property::Value) {
     viewer->SetZoom(zoom_);
     if (position_.PageIndex >= 0 && viewer->PageIndex() != position_.PageIndex) {

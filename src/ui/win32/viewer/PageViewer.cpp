@@ -5,37 +5,18 @@
 
 #include "platform/ApplicationWindow.h"
 #include "report/GdiDevice.h"
+#include "ui/win32/viewer/BackBuffer.h"
 
 namespace r10::ui::viewer {
 namespace {
 
 constexpr COLORREF kShadowColour = RGB(64, 64, 64);
-
-class BackBuffer {
- public:
-  BackBuffer(HDC target, int width, int height) {
-    dc_ = CreateCompatibleDC(target);
-    bitmap_ = dc_ ? CreateCompatibleBitmap(target, width, height) : nullptr;
-    if (bitmap_) old_ = SelectObject(dc_, bitmap_);
-  }
-  ~BackBuffer() {
-    if (bitmap_) {
-      SelectObject(dc_, old_);
-      DeleteObject(bitmap_);
-    }
-    if (dc_) DeleteDC(dc_);
-  }
-  BackBuffer(const BackBuffer&) = delete;
-  BackBuffer& operator=(const BackBuffer&) = delete;
-
-  // Null when the bitmap could not be made (out of GDI memory).
-  HDC Dc() const { return bitmap_ ? dc_ : nullptr; }
-
- private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-};
+// Found texts: every hit of the page in yellow, the one found last in orange.
+constexpr COLORREF kMarkColour = RGB(255, 255, 0);
+constexpr COLORREF kCurrentMarkColour = RGB(255, 150, 0);
+// Destination AND brush: white paper takes the brush's colour and black
+// text stays black, as under a highlighter.
+constexpr DWORD kRopDestAndBrush = 0x00A000C9;
 
 }  // namespace
 
@@ -431,6 +412,29 @@ void PageViewer::Paint(HDC dc, const RECT& area) const {
   viewport.Top = origin.Y;
   viewport.PixelsPerMmX = viewport.PixelsPerMmY = layout_.PixelsPerMm;
   report::PaintPage(dc, (*pages_)[static_cast<std::size_t>(position_.PageIndex)], viewport);
+  PaintMarks(dc);
+}
+
+void PageViewer::PaintMarks(HDC dc) const {
+  if (marks_.PageIndex != position_.PageIndex || marks_.Boxes.empty()) return;
+  const Point scroll{position_.ScrollX, position_.ScrollY};
+  HBRUSH plain = CreateSolidBrush(kMarkColour);
+  HBRUSH current = CreateSolidBrush(kCurrentMarkColour);
+  const HGDIOBJ old = SelectObject(dc, plain);
+  for (std::size_t i = 0; i < marks_.Boxes.size(); ++i) {
+    const HitBox& box = marks_.Boxes[i];
+    const PixelRect r = PageBoxToWindow(layout_, scroll, box.X, box.Y, box.Width, box.Height);
+    SelectObject(dc, static_cast<int>(i) == marks_.Current ? current : plain);
+    PatBlt(dc, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, kRopDestAndBrush);
+  }
+  SelectObject(dc, old);
+  DeleteObject(plain);
+  DeleteObject(current);
+}
+
+void PageViewer::SetMarks(PageMarks marks) {
+  marks_ = std::move(marks);
+  InvalidateRect(window_, nullptr, FALSE);
 }
 
 void PageViewer::Notify(UINT code) const {

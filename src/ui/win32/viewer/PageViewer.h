@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "report/Page.h"
+#include "ui/win32/viewer/PageSearch.h"
 #include "ui/win32/viewer/ViewerGeometry.h"
 
 namespace r10::ui::viewer {
@@ -77,6 +78,10 @@ class PageViewer {
   const PageLayout& Layout() const { return layout_; }
   const ViewMetrics& Metrics() const { return view_; }
 
+  // Found texts, marked like a highlighter's stroke while their page shows.
+  void SetMarks(PageMarks marks);
+  const PageMarks& Marks() const { return marks_; }
+
   // What a key does (WM_KEYDOWN's virtual key; `ctrlOnly`: Ctrl is the one
   // modifier held, so Ctrl+Shift+End only scrolls); false for a key the
   // viewer does not use.
@@ -95,6 +100,7 @@ class PageViewer {
   void OnScroll(int bar, int request);
   void OnWheel(int delta, bool horizontal);
   void Paint(HDC dc, const RECT& area) const;
+  void PaintMarks(HDC dc) const;
   void Notify(UINT code) const;
 
   HWND window_;
@@ -103,6 +109,7 @@ class PageViewer {
   ViewMetrics view_;
   PageLayout layout_;
   ViewPosition position_{-1, 0, 0};
+  PageMarks marks_;
   int wheelRest_ = 0;
   bool updatingBars_ = false;
 };

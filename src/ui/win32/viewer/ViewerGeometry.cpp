@@ -68,6 +68,41 @@ PageLayout LayoutPage(report::Micro pageWidth, report::Micro pageHeight, const Z
   return l;
 }
 
+PixelRect PageBoxToWindow(const PageLayout& layout, Point scroll, report::Micro x, report::Micro y,
+                          report::Micro width, report::Micro height) {
+  const Point origin = layout.PageOrigin(scroll.X, scroll.Y);
+  const double scale = layout.PixelsPerMm / 1000.0;
+  // Outwards: a box of a fraction of a pixel still covers one.
+  return {origin.X + static_cast<int>(std::floor(x * scale)),
+          origin.Y + static_cast<int>(std::floor(y * scale)),
+          origin.X + static_cast<int>(std::ceil((x + width) * scale)),
+          origin.Y + static_cast<int>(std::ceil((y + height) * scale))};
+}
+
+namespace {
+
+// Along one axis: the scroll position that shows [from, to) of the window
+// at `scroll` with `margin` pixels around it.
+int ShowSpan(int scroll, int from, int to, int client, int margin, int maxScroll) {
+  int next = scroll;
+  if (to + margin > client) next = scroll + (to + margin - client);
+  if (from - margin < 0 || to - from + 2 * margin > client) {
+    next = std::min(next, scroll + from - margin);
+  }
+  return ClampScroll(next, maxScroll);
+}
+
+}  // namespace
+
+Point ScrollToShow(const PageLayout& layout, Point scroll, report::Micro x, report::Micro y,
+                   report::Micro width, report::Micro height) {
+  scroll = {ClampScroll(scroll.X, layout.MaxScrollX), ClampScroll(scroll.Y, layout.MaxScrollY)};
+  const PixelRect box = PageBoxToWindow(layout, scroll, x, y, width, height);
+  const int margin = std::max(layout.DeadSpace, 1);
+  return {ShowSpan(scroll.X, box.Left, box.Right, layout.ClientWidth, margin, layout.MaxScrollX),
+          ShowSpan(scroll.Y, box.Top, box.Bottom, layout.ClientHeight, margin, layout.MaxScrollY)};
+}
+
 int ClampScroll(int position, int maxScroll) {
   return std::clamp(position, 0, std::max(maxScroll, 0));
 }

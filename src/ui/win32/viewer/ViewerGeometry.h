@@ -67,6 +67,24 @@ int ClampScroll(int position, int maxScroll);
 // centre when the layout changes (zoom or window size).
 Point KeepCentre(const PageLayout& before, Point scroll, const PageLayout& after);
 
+// A rectangle in window pixels, right and bottom excluded.
+struct PixelRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// A box of the page (micrometres from the paper's corner) in window pixels
+// at a scroll position.
+PixelRect PageBoxToWindow(const PageLayout& layout, Point scroll, report::Micro x, report::Micro y,
+                          report::Micro width, report::Micro height);
+
+// The scroll position nearest `scroll` that shows the page box whole with a
+// margin around it; a box larger than the window shows its top-left corner.
+Point ScrollToShow(const PageLayout& layout, Point scroll, report::Micro x, report::Micro y,
+                   report::Micro width, report::Micro height);
+
 // What the viewer shows: the page and the scroll position on it.
 struct ViewPosition {
   int PageIndex = 0;

@@ -1,0 +1,38 @@
+// An off-screen bitmap like a target DC, to paint a window's picture whole
+// before one copy to the screen (no flicker). Windows only.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+
+namespace r10::ui::viewer {
+
+class BackBuffer {
+ public:
+  BackBuffer(HDC target, int width, int height) {
+    dc_ = CreateCompatibleDC(target);
+    bitmap_ = dc_ ? CreateCompatibleBitmap(target, width, height) : nullptr;
+    if (bitmap_) old_ = SelectObject(dc_, bitmap_);
+  }
+  ~BackBuffer() {
+    if (bitmap_) {
+      SelectObject(dc_, old_);
+      DeleteObject(bitmap_);
+    }
+    if (dc_) DeleteDC(dc_);
+  }
+  BackBuffer(const BackBuffer&) = delete;
+  BackBuffer& operator=(const BackBuffer&) = delete;
+
+  // Null when the bitmap could not be made (out of GDI memory).
+  HDC Dc() const { return bitmap_ ? dc_ : nullptr; }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace r10::ui::viewer
+
+#endif
