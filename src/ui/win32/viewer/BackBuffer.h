@@ -33,6 +33,26 @@ class BackBuffer {
   HGDIOBJ old_ = nullptr;
 };
 
+// Answers WM_PAINT through a back buffer the size of the client area, or
+// straight onto the window when no buffer can be had.
+template <class PaintFunction>
+void PaintBuffered(HWND window, PaintFunction paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT client;
+  GetClientRect(window, &client);
+  if (client.right > 0 && client.bottom > 0) {
+    BackBuffer buffer(dc, client.right, client.bottom);
+    if (buffer.Dc() != nullptr) {
+      paint(buffer.Dc(), client);
+      BitBlt(dc, 0, 0, client.right, client.bottom, buffer.Dc(), 0, 0, SRCCOPY);
+    } else {
+      paint(dc, client);
+    }
+  }
+  EndPaint(window, &ps);
+}
+
 }  // namespace r10::ui::viewer
 
 #endif

@@ -112,23 +112,9 @@ LRESULT PageViewer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the back buffer paints every pixel
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window_, &ps);
-      RECT client;
-      GetClientRect(window_, &client);
-      if (client.right > 0 && client.bottom > 0) {
-        BackBuffer buffer(dc, client.right, client.bottom);
-        if (buffer.Dc() != nullptr) {
-          Paint(buffer.Dc(), client);
-          BitBlt(dc, 0, 0, client.right, client.bottom, buffer.Dc(), 0, 0, SRCCOPY);
-        } else {
-          Paint(dc, client);
-        }
-      }
-      EndPaint(window_, &ps);
+    case WM_PAINT:
+      PaintBuffered(window_, [this](HDC dc, const RECT& client) { Paint(dc, client); });
       return 0;
-    }
     case WM_PRINTCLIENT: {
       RECT client;
       GetClientRect(window_, &client);
