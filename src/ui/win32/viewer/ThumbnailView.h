@@ -66,7 +66,8 @@ class ThumbnailView : public HostedControl {
   int scrollY_ = 0;
   unsigned pictureSerial_ = 0;
   mutable ThumbnailMetrics metrics_;
-  void* window_ = nullptr;
+  // The native strip while there is one; unused where there is no window system.
+  [[maybe_unused]] void* window_ = nullptr;
 };
 
 }  // namespace r10::ui::viewer
