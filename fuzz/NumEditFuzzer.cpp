@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (trace)
       std::fprintf(stderr, "op %d arg %d: [%s] sel %d+%d\n", op % 8, arg, num.Text().c_str(),
                    num.SelStart(), num.SelLength());
-    Check(std::isfinite(static_cast<double>(num.Value())), "a finite value", num.Text());
+    Check(std::isfinite(num.Value()), "a finite value", num.Text());
     if (num.Focused() && !unshaped)
       Check(TypedNumber(num.Text(), separator), "a typed number", num.Text());
     if (num.Focused() && !unshaped && op % 8 >= 3 && op % 8 <= 5) {
