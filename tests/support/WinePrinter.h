@@ -1,6 +1,6 @@
-// A printer on Wine's PostScript driver for tests that print for real: set up
-// as the default printer for the test's lifetime and removed after, its port
-// writing the job to a file that the test reads back.
+// A printer on Wine's PostScript driver for tests that print for real (and
+// for the print dialog's screenshot): the default printer while the object
+// lives, removed after, its port writing the job to a file read back here.
 #pragma once
 
 #include <windows.h>

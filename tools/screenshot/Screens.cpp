@@ -17,6 +17,7 @@
 #include "report_ph/LookupStatements.h"
 #include "report_ph/RMapaRegistroPHV10.h"
 #include "report_ph/RegistroPH.h"
+#include "support/WinePrinter.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/win32/Win32Backend.h"
@@ -321,6 +322,64 @@ Shot TakePreviewFind() {
     preview.Localiza("carcacas na camara");
   });
 }
+// The system's print dialog as "Imprime" in the preview opens it, over the
+// preview, with a printer on Wine's PostScript driver that exists only for the
+// picture. The dialog is taken once it is active, then cancelled.
+struct PrintDialogShot {
+  static inline HWND Messages = nullptr;
+  static inline Shot Taken;
+  static inline std::string Failure;
+  static LRESULT CALLBACK Activated(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+      wchar_t name[32] = {};
+      GetClassNameW(reinterpret_cast<HWND>(wParam), name, 32);
+      if (std::wstring(name) == L"#32770") PostMessageW(Messages, WM_APP, wParam, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+    const auto dialog = reinterpret_cast<HWND>(wParam);
+    try {
+      Settle(dialog);
+      Taken = CaptureWindow(dialog);
+    } catch (const std::exception& e) {
+      Failure = e.what();
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  }
+};
+
+Shot TakePrintDialog() {
+  const test::WinePrinter printer;
+  if (!printer.Error().empty()) throw Error(printer.Error());
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &PrintDialogShot::Proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"R10ScreenshotPrintDialog";
+  RegisterClassW(&wc);
+  PrintDialogShot::Messages = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                              nullptr, wc.hInstance, nullptr);
+  PrintDialogShot::Taken = {};
+  PrintDialogShot::Failure.clear();
+  TakePreview([](forms::TCF_Preview7& preview) {
+    HHOOK hook =
+        SetWindowsHookExW(WH_CBT, &PrintDialogShot::Activated, nullptr, GetCurrentThreadId());
+    try {
+      preview.B_Imprime->Click();
+    } catch (...) {
+      UnhookWindowsHookEx(hook);
+      throw;
+    }
+    UnhookWindowsHookEx(hook);
+  });
+  DestroyWindow(PrintDialogShot::Messages);
+  if (!PrintDialogShot::Failure.empty()) throw Error(PrintDialogShot::Failure);
+  if (PrintDialogShot::Taken.Width == 0) throw Error("the print dialog did not open");
+  return PrintDialogShot::Taken;
+}
+
 // The report's parameter form over the plant's day, filled in as a user
 // would before "Visualiza": two batches typed, two chambers picked.
 class PlantDayClock : public platform::Clock {
@@ -380,6 +439,8 @@ const std::vector<Screen>& Screens() {
        nullptr, &TakePreviewThumbnails},
       {"preview-find", "the preview at 150 % with a found text marked", nullptr, nullptr,
        &TakePreviewFind},
+      {"print-dialog", "the system's print dialog over the preview, a test printer chosen", nullptr,
+       nullptr, &TakePrintDialog},
       {"report-form", "the report's parameter form, two batches and two chambers chosen",
        &ShowReportForm, &CloseReportForm},
   };
