@@ -108,6 +108,8 @@ std::string SchemaScript() {
   script +=
       "CREATE INDEX \"IX_HAC_LINHA_DATA\" ON \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA\" "
       "(ID_LINHA_PRODUCAO, DATA_ABATE);\n"
+      "CREATE INDEX \"IX_HAC_CAMARA\" ON \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA\" "
+      "(ID_CAMARA);\n"
       "CREATE INDEX \"IX_HACI_ABERTURA\" ON \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" "
       "(ID_HISTORICO_ABERTURA_CAMARA, BANDA);\n"
       "CREATE INDEX \"IX_HACI_REGISTRO\" ON \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" "
@@ -122,10 +124,10 @@ std::string SchemaScript() {
 }
 
 std::string_view ScratchTableScript() {
+  // No index on the key: a report rewrites its lists row by row, thousands of
+  // rows per chamber, and reads each list whole; an index doubled each write.
   return "CREATE TEMP TABLE IF NOT EXISTS \"KARVO.CLAUSULA_IN\" ("
-         "CHAVE NUMBER(10), NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
-         "CREATE INDEX IF NOT EXISTS temp.\"IX_CLAUSULA_IN_CHAVE\" ON \"KARVO.CLAUSULA_IN\" "
-         "(CHAVE);\n";
+         "CHAVE NUMBER(10), NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n";
 }
 
 }  // namespace r10::plantdb
