@@ -177,7 +177,7 @@ int Refuse(Session& session, std::string message) {
 int Authorize(void* context, int action, const char* first, const char* /*second*/,
               const char* /*database*/, const char* /*trigger*/) {
   auto* state = static_cast<ServerSession*>(context);
-  if (state->Internal) return SQLITE_OK;
+  if (state->Internal || state->Owner->DriverRead) return SQLITE_OK;
   Session& session = *state->Owner;
   const std::string table = first == nullptr ? std::string() : first;
   const bool hasRole = session.Roles.count(kRole) > 0;

@@ -203,6 +203,11 @@ TEST_F(PlantServerTest, ThePlantTablesNeedTheRoleAndItsPassword) {
   auto connection = Connect();
   const std::string read = "SELECT COUNT(*) FROM KARVO_PEC.LOTE_ABATE";
   EXPECT_THAT(ErrorOf([&] { Scalar(*connection, read); }), HasSubstr("ORA-00942"));
+  // Every open reads the session's own tables to know whether a kept result
+  // still holds; that read passes the rules, the user's own does not.
+  EXPECT_EQ(Scalar(*connection, "SELECT 'X' FROM DUAL"), "X");
+  EXPECT_THAT(ErrorOf([&] { Scalar(*connection, "SELECT COUNT(*) FROM KARVO.CLAUSULA_IN"); }),
+              HasSubstr("ORA-00942"));
   const std::string wrong =
       ErrorOf([&] { Execute(*connection, "SET ROLE KARVO_USER IDENTIFIED BY CHUTE123"); });
   EXPECT_THAT(wrong, AllOf(HasSubstr("ORA-01979"), Not(HasSubstr("CHUTE123"))));

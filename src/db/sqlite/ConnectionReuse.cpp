@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 #include "db/sqlite/Prepared.h"
 #include "db/sqlite/ResultReuse.h"
@@ -57,39 +58,34 @@ class RowHasher {
   std::uint64_t b_ = 0x13198A2E03707344ULL;
 };
 
-using ValueReader = int (*)(sqlite3*, int, sqlite3_value**);
-
-// One row of a table as the pre-update hook shows it: its table, rowid and
-// values.
-std::array<std::uint64_t, 2> RowHash(sqlite3* db, ValueReader read, const char* table,
-                                     long long rowid) {
+// One row of a session table as a scan shows it: its table, rowid (column 0)
+// and values (the columns after it).
+std::array<std::uint64_t, 2> RowHash(const std::string& table, sqlite3_stmt* row) {
   RowHasher hash;
-  hash.AddBytes(table, std::strlen(table));
-  hash.Add(static_cast<std::uint64_t>(rowid));
-  const int columns = sqlite3_preupdate_count(db);
-  for (int i = 0; i < columns; ++i) {
-    sqlite3_value* value = nullptr;
-    if (read(db, i, &value) != SQLITE_OK || value == nullptr) continue;
-    const int type = sqlite3_value_type(value);
+  hash.AddBytes(table.data(), table.size());
+  hash.Add(static_cast<std::uint64_t>(sqlite3_column_int64(row, 0)));
+  const int columns = sqlite3_column_count(row);
+  for (int i = 1; i < columns; ++i) {
+    const int type = sqlite3_column_type(row, i);
     hash.Add(static_cast<std::uint64_t>(type));
     switch (type) {
       case SQLITE_INTEGER:
-        hash.Add(static_cast<std::uint64_t>(sqlite3_value_int64(value)));
+        hash.Add(static_cast<std::uint64_t>(sqlite3_column_int64(row, i)));
         break;
       case SQLITE_FLOAT: {
-        const double number = sqlite3_value_double(value);
+        const double number = sqlite3_column_double(row, i);
         std::uint64_t bits = 0;
         std::memcpy(&bits, &number, sizeof bits);
         hash.Add(bits);
         break;
       }
       case SQLITE_TEXT:
-        hash.AddBytes(sqlite3_value_text(value),
-                      static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        hash.AddBytes(sqlite3_column_text(row, i),
+                      static_cast<std::size_t>(sqlite3_column_bytes(row, i)));
         break;
       case SQLITE_BLOB:
-        hash.AddBytes(sqlite3_value_blob(value),
-                      static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        hash.AddBytes(sqlite3_column_blob(row, i),
+                      static_cast<std::size_t>(sqlite3_column_bytes(row, i)));
         break;
       default:
         break;
@@ -98,26 +94,67 @@ std::array<std::uint64_t, 2> RowHash(sqlite3* db, ValueReader read, const char* 
   return hash.Value();
 }
 
+// Prepares one of the driver's own reads or raises with the connection's
+// message.
+sqlite3_stmt* PrepareOrRaise(Session& session, sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  session.DriverRead = true;
+  const int rc =
+      sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+  session.DriverRead = false;
+  if (rc != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    throw Error(message);
+  }
+  return statement;
+}
+
 }  // namespace
 
-void SqliteConnection::RowChanging(void* self, sqlite3* db, int op, const char* database,
-                                   const char* table, long long oldRowid, long long newRowid) {
+void SqliteConnection::RowChanging(void* self, sqlite3*, int, const char* database, const char*,
+                                   long long, long long) {
   auto& connection = *static_cast<SqliteConnection*>(self);
   if (std::strcmp(database, "temp") != 0) {
     ++connection.dataChanges_;
-    return;
+  } else {
+    connection.sessionDigestStale_ = true;
   }
-  auto& digest = connection.sessionDigest_;
-  if (op == SQLITE_DELETE || op == SQLITE_UPDATE) {
-    const auto gone = RowHash(db, sqlite3_preupdate_old, table, oldRowid);
-    digest[0] -= gone[0];
-    digest[1] -= gone[1];
+}
+
+std::array<std::uint64_t, 2> SqliteConnection::SessionDigest() {
+  if (!sessionDigestStale_) return sessionDigest_;
+  std::vector<std::string> tables;
+  {
+    sqlite3_stmt* list = PrepareOrRaise(
+        session_, db_, "SELECT name FROM temp.sqlite_schema WHERE type = 'table' ORDER BY name");
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW)
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    sqlite3_finalize(list);
+    if (rc != SQLITE_DONE) throw Error(sqlite3_errmsg(db_));
   }
-  if (op == SQLITE_INSERT || op == SQLITE_UPDATE) {
-    const auto added = RowHash(db, sqlite3_preupdate_new, table, newRowid);
-    digest[0] += added[0];
-    digest[1] += added[1];
+  std::array<std::uint64_t, 2> digest{};
+  for (const std::string& table : tables) {
+    std::string quoted = "\"";
+    for (const char c : table) {
+      quoted += c;
+      if (c == '"') quoted += '"';
+    }
+    quoted += '"';
+    sqlite3_stmt* rows = PrepareOrRaise(session_, db_, "SELECT rowid, * FROM temp." + quoted);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      const auto row = RowHash(table, rows);
+      digest[0] += row[0];
+      digest[1] += row[1];
+    }
+    sqlite3_finalize(rows);
+    if (rc != SQLITE_DONE) throw Error(sqlite3_errmsg(db_));
   }
+  sessionDigest_ = digest;
+  sessionDigestStale_ = false;
+  return digest;
 }
 
 std::uint64_t SqliteConnection::OthersCommits() {
@@ -137,7 +174,8 @@ std::uint64_t SqliteConnection::OthersCommits() {
 }
 
 std::array<std::uint64_t, 5> SqliteConnection::DataStamp() {
-  return {OthersCommits(), dataChanges_, sessionChanges_, sessionDigest_[0], sessionDigest_[1]};
+  const std::array<std::uint64_t, 2> digest = SessionDigest();
+  return {OthersCommits(), dataChanges_, sessionChanges_, digest[0], digest[1]};
 }
 
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params,

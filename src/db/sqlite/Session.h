@@ -52,6 +52,10 @@ struct Session {
   // with the session).
   sqlite3* Database = nullptr;
   std::shared_ptr<void> ServerState;
+  // Set while the driver prepares its own reads of the session's tables
+  // (the digest that tells when kept results are stale): they pass the
+  // server's access rules, as the server's own reads do.
+  bool DriverRead = false;
   // The server's own message for the access it refused last, if any: what
   // a statement that SQLite's authorizer stopped reports.
   std::string Refusal;

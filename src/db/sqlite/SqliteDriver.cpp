@@ -368,6 +368,7 @@ void SqliteConnection::ExecuteNative(const std::string& sql) {
   FinishScratchWrites();
   ForgetStatements();
   ++sessionChanges_;
+  sessionDigestStale_ = true;
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errmsg(db_);
@@ -568,6 +569,7 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
   // session's state (the rows they write are counted as they change).
   FinishScratchWrites();
   ++sessionChanges_;
+  sessionDigestStale_ = true;
   for (std::size_t c = 0; c < prepared.Tr.Calls.size(); ++c) {
     const TranslatedCall& call = prepared.Tr.Calls[c];
     const auto procedure = registry_->Procedures.find(call.Procedure);
@@ -598,6 +600,7 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
     case StatementKind::SetRole: {
       FinishScratchWrites();
       ++sessionChanges_;
+      sessionDigestStale_ = true;
       const std::string& role = prepared.Tr.Role;
       if (!registry_->Role) {
         throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
@@ -641,11 +644,11 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
       if (rc != SQLITE_ROW) Raise(db_);
     }
   } catch (...) {
-    // The failed statement alone is undone; what came before stays. The
-    // rows it had reached were counted in the session digest: start a new
-    // epoch of it.
+    // The failed statement alone is undone; what came before stays. Kept
+    // results start a new epoch all the same.
     sqlite3_reset(statement);
     ++sessionChanges_;
+    sessionDigestStale_ = true;
     if (batched) SettleSessionWrite();
     throw;
   }

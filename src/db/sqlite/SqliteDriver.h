@@ -104,7 +104,7 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // What the database looked like: a change on this connection, another
   // connection's commit, or a call that may change the session all move it.
   std::array<std::uint64_t, 5> DataStamp();
-  // Keeps the session digest and the count of stored-table changes as
+  // Counts the stored-table changes and marks the session digest stale as
   // rows change (SQLite's pre-update hook).
   static void RowChanging(void* self, sqlite3* db, int op, const char* database, const char* table,
                           long long oldRowid, long long newRowid);
@@ -144,8 +144,12 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::uint64_t sessionChanges_ = 0;
   // The rows of the session's own tables (rowids and values), summed as
   // 128-bit hashes: equal digests in one epoch of `sessionChanges_` mean
-  // the same rows, however they came back to them.
+  // the same rows, however they came back to them. Summed again from the
+  // tables only when an open asks after a change: scratch lists are
+  // rewritten row by row far more often than they are read.
+  std::array<std::uint64_t, 2> SessionDigest();
   std::array<std::uint64_t, 2> sessionDigest_{};
+  bool sessionDigestStale_ = true;
   std::uint64_t preparedCount_ = 0;
   std::size_t resultHits_ = 0;
   sqlite3_stmt* dataVersion_ = nullptr;
