@@ -11,7 +11,7 @@ void DataSet::Open() {
   // The provider's rows move over: it is closed right after anyway.
   RowSet& source = provider_;
   std::vector<FieldDef> defs = source.defs_;
-  std::vector<std::vector<Variant>> rows = std::move(source.rows_);
+  PackedRows rows = std::move(source.rows_);
   provider_.Close();
   Load(std::move(defs), std::move(rows));
 }
@@ -24,13 +24,13 @@ void DataSet::Close() {
 void DataSet::Edit() {
   if (editing_) return;
   if (!Active() || IsEmpty()) throw Error("Cannot perform this operation on an empty dataset");
-  editBuffer_ = CurrentRow();
+  editBuffer_ = CurrentValues();
   editing_ = true;
 }
 
 void DataSet::Post() {
   if (!editing_) return;
-  CurrentRow() = std::move(editBuffer_);
+  ReplaceCurrentRow(editBuffer_);
   editBuffer_.clear();
   editing_ = false;
 }

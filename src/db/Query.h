@@ -47,7 +47,7 @@ class Query : public RowSet {
   // The result of the last open without the query's own cursor: what a
   // provider hands to a client data set.
   const std::vector<FieldDef>& ResultDefs() const { return Defs(); }
-  const std::vector<std::vector<Variant>>& ResultRows() const { return Rows(); }
+  std::vector<std::vector<Variant>> ResultRows() const { return Rows(); }
 
  private:
   void TextChanged();

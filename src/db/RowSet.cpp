@@ -67,7 +67,7 @@ int Field::Scale() const {
 const Variant& Field::Value() const {
   if (owner_.Editing()) return owner_.editBuffer_.at(index_);
   if (!owner_.active_ || owner_.rows_.empty()) return NullValue();
-  return owner_.rows_[owner_.current_].at(index_);
+  return owner_.CurrentValues().at(index_);
 }
 
 bool Field::IsNull() const {
@@ -131,17 +131,34 @@ void RowSet::Load(ResultSet result, const MapRules& rules) {
     def.Scale = column.Scale;
     defs.push_back(def);
   }
+  // Each row is let go once packed: a large answer is not held twice over.
+  PackedRows packed;
   for (auto& row : result.Rows) {
     for (std::size_t i = 0; i < row.size() && i < defs.size(); ++i) {
       row[i] = ConvertForField(row[i], defs[i].Type);
     }
+    packed.Append(row);
+    std::vector<Variant>().swap(row);
   }
-  Load(std::move(defs), std::move(result.Rows));
+  result.Rows = {};
+  packed.Shrink();
+  Load(std::move(defs), std::move(packed));
 }
 
 void RowSet::Load(std::vector<FieldDef> defs, std::vector<std::vector<Variant>> rows) {
+  PackedRows packed;
+  for (const auto& row : rows)
+    packed.Append(row);
+  rows = {};
+  packed.Shrink();
+  Load(std::move(defs), std::move(packed));
+}
+
+void RowSet::Load(std::vector<FieldDef> defs, PackedRows rows) {
   defs_ = std::move(defs);
   rows_ = std::move(rows);
+  values_.clear();
+  valuesGeneration_ = 0;
   fields_.clear();
   for (std::size_t i = 0; i < defs_.size(); ++i)
     fields_.push_back(std::make_unique<Field>(*this, i));
@@ -154,7 +171,9 @@ void RowSet::Load(std::vector<FieldDef> defs, std::vector<std::vector<Variant>> 
 
 void RowSet::Unload() {
   active_ = false;
-  rows_.clear();
+  rows_.Clear();
+  values_.clear();
+  valuesGeneration_ = 0;
   fields_.clear();
   defs_.clear();
   editBuffer_.clear();
@@ -163,8 +182,26 @@ void RowSet::Unload() {
   ++generation_;
 }
 
-std::vector<Variant>& RowSet::CurrentRow() {
-  return rows_.at(current_);
+const std::vector<Variant>& RowSet::CurrentValues() const {
+  if (valuesGeneration_ != generation_ || valuesRow_ != current_) {
+    values_ = rows_.Row(current_);
+    valuesRow_ = current_;
+    valuesGeneration_ = generation_;
+  }
+  return values_;
+}
+
+void RowSet::ReplaceCurrentRow(const std::vector<Variant>& values) {
+  rows_.Replace(current_, values);
+  valuesGeneration_ = 0;
+}
+
+std::vector<std::vector<Variant>> RowSet::Rows() const {
+  std::vector<std::vector<Variant>> rows;
+  rows.reserve(rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    rows.push_back(rows_.Row(i));
+  return rows;
 }
 
 void RowSet::First() {

@@ -11,6 +11,7 @@
 
 #include "db/DataTypes.h"
 #include "db/Driver.h"
+#include "db/PackedRows.h"
 #include "db/Variant.h"
 
 namespace r10::db {
@@ -124,12 +125,15 @@ class RowSet {
   // Takes the driver's rows, typing each column by `rules`.
   void Load(ResultSet result, const MapRules& rules);
   void Load(std::vector<FieldDef> defs, std::vector<std::vector<Variant>> rows);
+  void Load(std::vector<FieldDef> defs, PackedRows rows);
   void Unload();
   virtual bool Editing() const { return false; }
-  std::vector<Variant>& CurrentRow();
+  // The values of the current row, read from the packed rows once per move.
+  const std::vector<Variant>& CurrentValues() const;
+  void ReplaceCurrentRow(const std::vector<Variant>& values);
   const FieldDef& Def(std::size_t index) const { return defs_.at(index); }
   const std::vector<FieldDef>& Defs() const { return defs_; }
-  const std::vector<std::vector<Variant>>& Rows() const { return rows_; }
+  std::vector<std::vector<Variant>> Rows() const;
   std::vector<Variant>& EditBuffer() { return editBuffer_; }
 
   std::vector<Variant> editBuffer_;
@@ -138,8 +142,11 @@ class RowSet {
   std::string name_;
   std::vector<FieldDef> defs_;
   std::vector<std::unique_ptr<Field>> fields_;
-  std::vector<std::vector<Variant>> rows_;
+  PackedRows rows_;
   std::size_t current_ = 0;
+  mutable std::vector<Variant> values_;
+  mutable std::size_t valuesRow_ = 0;
+  mutable std::uint64_t valuesGeneration_ = 0;  // 0: none read yet
   bool active_ = false;
   bool eof_ = true;
   bool bof_ = true;

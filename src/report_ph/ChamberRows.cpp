@@ -33,7 +33,7 @@ bool ChamberRows::TakeColumns(db::RowSet& source) {
     def.Scale = field.Scale();
     defs.push_back(std::move(def));
   }
-  Load(std::move(defs), {});
+  Load(std::move(defs), db::PackedRows{});
   return true;
 }
 

@@ -17,9 +17,9 @@ std::string ResultKey(std::string_view sql, const ParamValues& params);
 // A statement whose answer depends on the moment it runs.
 bool ReadsTheClock(std::string_view sql);
 
-// Rows kept as bytes, a few per value instead of a Variant each: a kept
-// answer of a whole day's rows then weighs less than the copy a repeat hands
-// out. Unpacking gives the rows back value for value.
+// A kept answer as bytes (db/PackedRows.h): a whole day's rows then weigh
+// less than the copy a repeat hands out. Unpacking gives the rows back value
+// for value.
 std::string PackRows(const std::vector<std::vector<Variant>>& rows);
 std::vector<std::vector<Variant>> UnpackRows(std::string_view packed);
 

@@ -1,0 +1,126 @@
+#include "db/PackedRows.h"
+
+#include <cstdint>
+#include <cstring>
+#include <variant>
+
+
+namespace r10::db {
+namespace {
+
+void PutSize(std::string& out, std::size_t n) {
+  do {
+    const auto low = static_cast<unsigned char>(n & 0x7f);
+    n >>= 7;
+    out += static_cast<char>(n ? low | 0x80 : low);
+  } while (n);
+}
+
+std::size_t GetSize(std::string_view in, std::size_t& at) {
+  std::size_t n = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(in.at(at++));
+    n |= static_cast<std::size_t>(byte & 0x7f) << shift;
+    if (!(byte & 0x80)) return n;
+  }
+}
+
+template <class T>
+void PutRaw(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+T GetRaw(std::string_view in, std::size_t& at) {
+  T value;
+  std::memcpy(&value, in.substr(at, sizeof value).data(), sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+}  // namespace
+
+// The row's width, then per value its kind, what its payload holds and the
+// payload.
+void AppendPackedRow(std::string& out, const std::vector<Variant>& row) {
+  PutSize(out, row.size());
+  for (const Variant& value : row) {
+    PutRaw(out, value.VarType());
+    const Variant::Payload& payload = value.Raw();
+    out += static_cast<char>(payload.index());
+    if (const auto* i = std::get_if<std::int64_t>(&payload)) {
+      PutRaw(out, *i);
+    } else if (const auto* d = std::get_if<double>(&payload)) {
+      PutRaw(out, *d);
+    } else if (const auto* s = std::get_if<std::string>(&payload)) {
+      PutSize(out, s->size());
+      out += *s;
+    } else if (const auto* b = std::get_if<Bytes>(&payload)) {
+      PutSize(out, b->size());
+      out.append(b->begin(), b->end());
+    }
+  }
+}
+
+std::vector<Variant> ReadPackedRow(std::string_view packed, std::size_t& at) {
+  std::vector<Variant> row;
+  const std::size_t width = GetSize(packed, at);
+  row.reserve(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    const auto type = GetRaw<std::uint16_t>(packed, at);
+    Variant::Payload payload;
+    switch (packed.at(at++)) {
+      case 1:
+        payload = GetRaw<std::int64_t>(packed, at);
+        break;
+      case 2:
+        payload = GetRaw<double>(packed, at);
+        break;
+      case 3: {
+        const std::size_t size = GetSize(packed, at);
+        payload = std::string(packed.substr(at, size));
+        at += size;
+        break;
+      }
+      case 4: {
+        const std::size_t size = GetSize(packed, at);
+        const std::string_view bytes = packed.substr(at, size);
+        payload = Bytes(bytes.begin(), bytes.end());
+        at += size;
+        break;
+      }
+      default:
+        break;
+    }
+    row.emplace_back(type, std::move(payload));
+  }
+  return row;
+}
+
+void PackedRows::Append(const std::vector<Variant>& row) {
+  starts_.push_back(bytes_.size());
+  AppendPackedRow(bytes_, row);
+}
+
+std::vector<Variant> PackedRows::Row(std::size_t index) const {
+  std::size_t at = starts_.at(index);
+  return ReadPackedRow(bytes_, at);
+}
+
+void PackedRows::Replace(std::size_t index, const std::vector<Variant>& row) {
+  std::size_t& start = starts_.at(index);
+  start = bytes_.size();
+  AppendPackedRow(bytes_, row);
+}
+
+void PackedRows::Clear() {
+  std::string().swap(bytes_);
+  std::vector<std::size_t>().swap(starts_);
+}
+
+void PackedRows::Shrink() {
+  bytes_.shrink_to_fit();
+  starts_.shrink_to_fit();
+}
+
+}  // namespace r10::db

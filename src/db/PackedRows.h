@@ -1,0 +1,38 @@
+// Rows kept as bytes, a few per value instead of a Variant each: a day's
+// rows held by a data set, or kept for a repeated open, then weigh a fraction
+// of what the values do. Reading a row back gives it value for value.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/Variant.h"
+
+namespace r10::db {
+
+// One row's width and values, appended to `out`.
+void AppendPackedRow(std::string& out, const std::vector<Variant>& row);
+// The row that starts at `at`; `at` moves past it.
+std::vector<Variant> ReadPackedRow(std::string_view packed, std::size_t& at);
+
+class PackedRows {
+ public:
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  void Append(const std::vector<Variant>& row);
+  std::vector<Variant> Row(std::size_t index) const;
+  // The row's new values go after the others; the old bytes stay unused
+  // until the rows are cleared (rows are edited one at a time, rarely).
+  void Replace(std::size_t index, const std::vector<Variant>& row);
+  void Clear();
+  // Gives back what growing left unused.
+  void Shrink();
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> starts_;
+};
+
+}  // namespace r10::db
