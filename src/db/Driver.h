@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/DataTypes.h"
+#include "db/PackedRows.h"
 #include "db/Variant.h"
 
 namespace r10::db {
@@ -30,7 +31,7 @@ struct ColumnDesc {
 // doubles varDouble, date-times varDate, strings varString, blobs byte arrays.
 struct ResultSet {
   std::vector<ColumnDesc> Columns;
-  std::vector<std::vector<Variant>> Rows;
+  PackedRows Rows;
 };
 
 // Parameter values by name, names as the statement writes them.

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <variant>
 
-
 namespace r10::db {
 namespace {
 

@@ -131,16 +131,15 @@ void RowSet::Load(ResultSet result, const MapRules& rules) {
     def.Scale = column.Scale;
     defs.push_back(def);
   }
-  // Each row is let go once packed: a large answer is not held twice over.
   PackedRows packed;
-  for (auto& row : result.Rows) {
+  for (std::size_t r = 0; r < result.Rows.size(); ++r) {
+    std::vector<Variant> row = result.Rows.Row(r);
     for (std::size_t i = 0; i < row.size() && i < defs.size(); ++i) {
       row[i] = ConvertForField(row[i], defs[i].Type);
     }
     packed.Append(row);
-    std::vector<Variant>().swap(row);
   }
-  result.Rows = {};
+  result.Rows.Clear();
   packed.Shrink();
   Load(std::move(defs), std::move(packed));
 }

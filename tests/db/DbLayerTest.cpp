@@ -333,6 +333,10 @@ TEST_F(QueryTest, DataSetNavigatesEditsInMemoryAndReopensWithCurrentParameters) 
   ds.FieldByName("SEL").SetAsInteger(1);
   ds.Cancel();
   EXPECT_EQ(ds.FieldByName("SEL").AsInteger(), 0);
+  ds.GotoBookmark(mark);
+  EXPECT_EQ(ds.FieldByName("SEL").AsInteger(), 1) << "a posted row keeps its values";
+  EXPECT_EQ(ds.FieldByName("P2").AsInteger(), 12);
+  ds.First();
   try {
     ds.FieldByName("X");
     ADD_FAILURE();

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 
 #include "db/Connection.h"
+#include "db/PackedRows.h"
 #include "db/Query.h"
-#include "db/sqlite/ResultReuse.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "platform/Error.h"
 #include "support/TempFolder.h"
@@ -176,7 +177,7 @@ TEST_F(ResultCacheTest, AFetchLimitGivesTheFirstRowsAndNeverStandsForTheWholeRes
   EXPECT_EQ(rows(5), 2u);
 }
 
-TEST(ResultReuseTest, KeptRowsComeBackValueForValue) {
+TEST(PackedRowsTest, RowsComeBackValueForValue) {
   // Every payload, kinds that share one (dates and doubles, the three
   // string kinds), empty texts and bytes, long texts and ragged rows.
   const std::vector<std::vector<Variant>> rows = {
@@ -187,8 +188,24 @@ TEST(ResultReuseTest, KeptRowsComeBackValueForValue) {
       {},
       {Variant::Boolean(true)},
   };
-  EXPECT_EQ(sqlite::UnpackRows(sqlite::PackRows(rows)), rows);
-  EXPECT_TRUE(sqlite::UnpackRows(sqlite::PackRows({})).empty());
+  PackedRows packed;
+  EXPECT_TRUE(packed.empty());
+  for (const auto& row : rows)
+    packed.Append(row);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(packed.Row(i), rows[i]) << i;
+  const PackedRows copy = packed;  // a kept answer handed out again
+
+  // A data set's rows, one of them edited in place.
+  const std::vector<Variant> edited = {Variant::String("editada"), Variant::Null()};
+  packed.Replace(1, edited);
+  packed.Shrink();
+  ASSERT_EQ(packed.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(packed.Row(i), i == 1 ? edited : rows[i]) << i;
+  EXPECT_THROW(packed.Replace(rows.size(), edited), std::out_of_range);
+  EXPECT_EQ(packed.Row(3), rows[3]) << "a refused edit changes nothing";
+  EXPECT_EQ(copy.Row(1), rows[1]) << "the copy keeps its own rows";
 }
 
 }  // namespace

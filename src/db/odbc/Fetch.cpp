@@ -245,7 +245,7 @@ void FetchByRows(SQLHSTMT statement, const std::vector<Column>& columns, std::si
     row.reserve(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c)
       row.push_back(ReadValue(statement, static_cast<SQLUSMALLINT>(c + 1), columns[c], raise));
-    result.Rows.push_back(std::move(row));
+    result.Rows.Append(row);
   }
 }
 
@@ -336,7 +336,7 @@ void FetchByBlocks(SQLHSTMT statement, const std::vector<Column>& columns, std::
           row.push_back(FixedValue(column, bytes));
         }
       }
-      result.Rows.push_back(std::move(row));
+      result.Rows.Append(row);
     }
   }
 }

@@ -199,7 +199,7 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
       // The most recently used go last, the last to be dropped.
       std::rotate(it, it + 1, results_.end());
       const CachedResult::Kept& kept = *results_.back().Result;
-      return ResultSet{kept.Columns, UnpackRows(kept.Rows)};
+      return ResultSet{kept.Columns, kept.Rows};
     }
     askedBefore = true;
     results_.erase(it);
@@ -210,7 +210,7 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
   if (askedBefore) {
     const std::size_t cells = result.Rows.size() * result.Columns.size();
     if (cells <= kCachedCellsMax) {
-      remembered.Result = CachedResult::Kept{result.Columns, PackRows(result.Rows)};
+      remembered.Result = CachedResult::Kept{result.Columns, result.Rows};
       remembered.Cells = cells;
     }
   }

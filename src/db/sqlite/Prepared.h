@@ -41,7 +41,7 @@ struct SqliteConnection::CachedResult {
   // statements are opened once per state, and only repeats earn memory.
   struct Kept {
     std::vector<ColumnDesc> Columns;
-    std::string Rows;  // PackRows
+    PackedRows Rows;
   };
   std::optional<Kept> Result;
   std::size_t Cells = 0;

@@ -1,6 +1,5 @@
 #include "db/sqlite/ResultReuse.h"
 
-#include "db/PackedRows.h"
 #include "platform/Text.h"
 
 namespace r10::db::sqlite {
@@ -42,27 +41,6 @@ std::string ResultKey(std::string_view sql, const ParamValues& params) {
 
 bool ReadsTheClock(std::string_view sql) {
   return platform::UpperCase(sql).find("SYSDATE") != std::string::npos;
-}
-
-std::string PackRows(const std::vector<std::vector<Variant>>& rows) {
-  std::string out = std::to_string(rows.size());
-  out += ':';
-  for (const auto& row : rows)
-    AppendPackedRow(out, row);
-  return out;
-}
-
-std::vector<std::vector<Variant>> UnpackRows(std::string_view packed) {
-  const std::size_t colon = packed.find(':');
-  std::size_t count = 0;
-  for (const char c : packed.substr(0, colon))
-    count = count * 10 + static_cast<std::size_t>(c - '0');
-  std::vector<std::vector<Variant>> rows;
-  rows.reserve(count);
-  std::size_t at = colon + 1;
-  for (std::size_t i = 0; i < count; ++i)
-    rows.push_back(ReadPackedRow(packed, at));
-  return rows;
 }
 
 }  // namespace r10::db::sqlite

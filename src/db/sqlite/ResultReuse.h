@@ -17,10 +17,4 @@ std::string ResultKey(std::string_view sql, const ParamValues& params);
 // A statement whose answer depends on the moment it runs.
 bool ReadsTheClock(std::string_view sql);
 
-// A kept answer as bytes (db/PackedRows.h): a whole day's rows then weigh
-// less than the copy a repeat hands out. Unpacking gives the rows back value
-// for value.
-std::string PackRows(const std::vector<std::vector<Variant>>& rows);
-std::vector<std::vector<Variant>> UnpackRows(std::string_view packed);
-
 }  // namespace r10::db::sqlite

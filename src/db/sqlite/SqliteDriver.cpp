@@ -315,9 +315,11 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   }
   char* error = nullptr;
   if (sqlite3_exec(db_,
-                   // Session tables (DUAL, the server's scratch lists) live in
-                   // memory: some are written row by row thousands of times.
-                   "PRAGMA temp_store = MEMORY;"
+                   // Sorts and session tables (DUAL, the server's scratch
+                   // lists) go to a temporary file past the page cache, and
+                   // a sort spills past 1 MiB (the cache's size): a sort of a
+                   // large day's rows never sits in memory whole.
+                   "PRAGMA temp_store = FILE; PRAGMA cache_size = -1024;"
                    "CREATE TEMP TABLE \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
                    "INSERT INTO temp.\"DUAL\" VALUES ('X');",
                    nullptr, nullptr, &error) != SQLITE_OK) {
@@ -476,6 +478,51 @@ void SqliteConnection::SettleSessionWrite() {
   if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_NONE) FinishScratchWrites();
 }
 
+namespace {
+
+DataType TypeOfKind(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Number:
+      return DataType::FmtBCD;
+    case ValueKind::Date:
+      return DataType::DateTime;
+    case ValueKind::Blob:
+      return DataType::Blob;
+    default:
+      return DataType::AnsiString;
+  }
+}
+
+ValueKind KindOfValue(const Variant& v) {
+  if (v.IsNumeric()) return ValueKind::Number;
+  if (v.IsText()) return ValueKind::Text;
+  if (v.IsBlob()) return ValueKind::Blob;
+  return ValueKind::Unknown;
+}
+
+// A value in its column's kind; `longest` follows the texts' lengths.
+void ToColumnKind(Variant& v, DataType type, const NumericCharacters& numeric, int& longest) {
+  if (v.IsNull()) return;
+  switch (type) {
+    case DataType::DateTime:
+    case DataType::DateTimeStamp:
+      if (v.IsNumeric()) v = Variant::Date(v.AsFloat());
+      break;
+    case DataType::AnsiString:
+    case DataType::WideString:
+      if (v.IsNumeric()) v = Variant::String(NumberText(v.AsFloat(), numeric));
+      if (v.IsText()) longest = std::max(longest, static_cast<int>(CharLength(v.AsString())));
+      break;
+    case DataType::Blob:
+      break;
+    default:
+      if (v.IsNumeric()) v = Variant::Double(v.AsFloat());
+      break;
+  }
+}
+
+}  // namespace
+
 ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
                                 std::size_t maxRows) {
   sqlite3_stmt* statement = prepared.Statement;
@@ -483,84 +530,69 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
   BindStatement(statement, prepared.Tr.ParamNames, params);
   session_.StartStatement();
 
-  ResultSet result;
+  // A column's kind comes from its declaration or the translation; an
+  // expression the translation could not type takes the kind of its first
+  // value that has one, and its values are put in that kind once all are in.
   const int count = sqlite3_column_count(statement);
+  const auto width = static_cast<std::size_t>(count);
+  const auto& names = prepared.Tr.Columns;
+  const bool named = names.size() == width;
+  std::vector<ColumnDesc> columns(width);
+  std::vector<ValueKind> seen(width, ValueKind::Unknown);
+  std::vector<bool> typed(width, true);
+  std::vector<int> longest(width, 1);
+  for (std::size_t i = 0; i < width; ++i) {
+    const int c = static_cast<int>(i);
+    columns[i].Name = named ? names[i].Name : sqlite3_column_name(statement, c);
+    if (const char* declared = sqlite3_column_decltype(statement, c))
+      DescribeDeclared(declared, columns[i]);
+    if (columns[i].Type != DataType::Unknown) continue;
+    const ValueKind kind = named ? names[i].Kind : ValueKind::Unknown;
+    if (kind != ValueKind::Unknown) {
+      columns[i].Type = TypeOfKind(kind);
+    } else {
+      typed[i] = false;
+    }
+  }
+
+  ResultSet result;
+  std::vector<Variant> row(width);
   while (maxRows == 0 || result.Rows.size() < maxRows) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) Raise(db_);
-    std::vector<Variant> row;
-    row.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-      row.push_back(ColumnValue(statement, i));
-    result.Rows.push_back(std::move(row));
+    for (std::size_t i = 0; i < width; ++i) {
+      row[i] = ColumnValue(statement, static_cast<int>(i));
+      if (typed[i]) {
+        ToColumnKind(row[i], columns[i].Type, session_.Numeric, longest[i]);
+      } else if (seen[i] == ValueKind::Unknown) {
+        seen[i] = KindOfValue(row[i]);
+      }
+    }
+    result.Rows.Append(row);
   }
 
-  const auto& names = prepared.Tr.Columns;
-  for (int i = 0; i < count; ++i) {
-    const auto index = static_cast<std::size_t>(i);
-    ColumnDesc column;
-    column.Name = names.size() == static_cast<std::size_t>(count)
-                      ? names[index].Name
-                      : sqlite3_column_name(statement, i);
-    const char* declared = sqlite3_column_decltype(statement, i);
-    if (declared) DescribeDeclared(declared, column);
-    if (column.Type == DataType::Unknown) {
-      // An expression: its kind from the translation, else from its values.
-      ValueKind kind =
-          names.size() == static_cast<std::size_t>(count) ? names[index].Kind : ValueKind::Unknown;
-      for (const auto& row : result.Rows) {
-        if (kind != ValueKind::Unknown) break;
-        const Variant& v = row[index];
-        if (v.IsNumeric()) kind = ValueKind::Number;
-        if (v.IsText()) kind = ValueKind::Text;
-        if (v.IsBlob()) kind = ValueKind::Blob;
-      }
-      switch (kind) {
-        case ValueKind::Number:
-          column.Type = DataType::FmtBCD;
-          break;
-        case ValueKind::Date:
-          column.Type = DataType::DateTime;
-          break;
-        case ValueKind::Blob:
-          column.Type = DataType::Blob;
-          break;
-        default:
-          column.Type = DataType::AnsiString;
-          break;
-      }
+  if (std::find(typed.begin(), typed.end(), false) != typed.end()) {
+    for (std::size_t i = 0; i < width; ++i)
+      if (!typed[i]) columns[i].Type = TypeOfKind(seen[i]);
+    PackedRows converted;
+    for (std::size_t r = 0; r < result.Rows.size(); ++r) {
+      std::vector<Variant> values = result.Rows.Row(r);
+      for (std::size_t i = 0; i < width && i < values.size(); ++i)
+        if (!typed[i]) ToColumnKind(values[i], columns[i].Type, session_.Numeric, longest[i]);
+      converted.Append(values);
     }
-    // Values in the column's kind.
-    int longest = 1;
-    for (auto& row : result.Rows) {
-      Variant& v = row[index];
-      if (v.IsNull()) continue;
-      switch (column.Type) {
-        case DataType::DateTime:
-        case DataType::DateTimeStamp:
-          if (v.IsNumeric()) v = Variant::Date(v.AsFloat());
-          break;
-        case DataType::AnsiString:
-        case DataType::WideString:
-          if (v.IsNumeric()) v = Variant::String(NumberText(v.AsFloat(), session_.Numeric));
-          if (v.IsText()) {
-            longest = std::max(longest, static_cast<int>(CharLength(v.AsString())));
-          }
-          break;
-        case DataType::Blob:
-          break;
-        default:
-          if (v.IsNumeric()) v = Variant::Double(v.AsFloat());
-          break;
-      }
-    }
+    result.Rows = std::move(converted);
+  }
+  result.Rows.Shrink();
+  for (std::size_t i = 0; i < width; ++i) {
+    ColumnDesc& column = columns[i];
     if ((column.Type == DataType::AnsiString || column.Type == DataType::WideString) &&
         column.Size == 0) {
-      column.Size = longest;
+      column.Size = longest[i];
     }
-    result.Columns.push_back(std::move(column));
   }
+  result.Columns = std::move(columns);
   return result;
 }
 
