@@ -4,7 +4,8 @@
 // through the print job. On Windows (under Wine), on real windows: from the
 // click to page 1 painted and to every page made, and the repaint of a page
 // at page width in a 1920 x 1080 window (page 1 and the page with the most
-// drawing). Prints the median of RUNS runs of each (default 5).
+// drawing). Prints the median of RUNS runs of each (default 5), the fastest
+// and slowest beside it.
 //   bench_preview [RUNS]
 #ifdef _WIN32
 #include <windows.h>
@@ -50,6 +51,15 @@ double Ms(Clock::time_point from, Clock::time_point to) {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// The median with the fastest and slowest run: a shared machine spreads them.
+std::string Spread(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f ms (%.1f to %.1f)", Median(values), values.front(),
+                values.back());
+  return text;
 }
 
 #ifdef _WIN32
@@ -112,6 +122,16 @@ HWND ScriptWindow() {
                          wc.hInstance, nullptr);
 }
 
+// When the preview's first window is made and when it is first activated,
+// from the thread's window hooks.
+Clock::time_point gFirstWindow, gActivated;
+
+LRESULT CALLBACK WatchWindows(int code, WPARAM w, LPARAM l) {
+  if (code == HCBT_CREATEWND && gFirstWindow == Clock::time_point{}) gFirstWindow = Clock::now();
+  if (code == HCBT_ACTIVATE && gActivated == Clock::time_point{}) gActivated = Clock::now();
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
 int DensestPage(const ui::viewer::PageList& pages) {
   std::size_t most = 0;
   int index = 0;
@@ -149,14 +169,17 @@ int main(int argc, char** argv) {
   app.ProcessMessages();
 
   HWND script = ScriptWindow();
-  std::vector<double> firstPage, allPages;
+  std::vector<double> firstPage, allPages, looping, windowMade, activated;
+  HHOOK watch = SetWindowsHookExW(WH_CBT, WatchWindows, nullptr, GetCurrentThreadId());
   Repaint first, densest;
   int pages = 0, densestIndex = 0;
   for (int run = 0; run < runs; ++run) {
-    Clock::time_point clicked, painted, made;
+    Clock::time_point clicked, inLoop, painted, made;
+    gFirstWindow = gActivated = Clock::time_point{};
     // Runs inside the preview's modal loop, as soon as it has page 1.
     gScript = [&] {
       forms::TCF_Preview7* preview = forms::CF_Preview7;
+      if (preview != nullptr && inLoop == Clock::time_point{}) inLoop = Clock::now();
       if (preview == nullptr || preview->ppViewer1->PageCount() == 0) {
         PostMessageW(script, WM_APP, 0, 0);
         return;
@@ -183,12 +206,21 @@ int main(int argc, char** argv) {
     form.B_Visualiza->Click();
     firstPage.push_back(Ms(clicked, painted));
     allPages.push_back(Ms(clicked, made));
+    looping.push_back(Ms(clicked, inLoop));
+    windowMade.push_back(Ms(clicked, gFirstWindow));
+    activated.push_back(Ms(clicked, gActivated));
   }
+  UnhookWindowsHookEx(watch);
   for (const auto& box : boxes.Shown())
     std::fprintf(stderr, "box: %s\n", box.Text.c_str());
   std::printf("pages: %d, runs: %d (medians), real windows\n", pages, runs);
-  std::printf("click to page 1 painted: %.1f ms\n", Median(firstPage));
-  std::printf("click to every page made: %.1f ms\n", Median(allPages));
+  std::printf("click to page 1 painted: %s\n", Spread(firstPage).c_str());
+  // Where that time goes: the click's work until the preview's first window
+  // is made, its windows until it is activated, page 1 made before its loop
+  // takes messages; the rest is the paint.
+  std::printf("  to the preview's first window %s, activated %s, its loop %s\n",
+              Spread(windowMade).c_str(), Spread(activated).c_str(), Spread(looping).c_str());
+  std::printf("click to every page made: %s\n", Spread(allPages).c_str());
   std::printf("repaint at page width, 1920 x 1080, page 1: %.2f ms (drawing alone %.2f ms)\n",
               first.Window, first.Drawing);
   std::printf(
@@ -241,9 +273,9 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::printf("pages: %d, runs: %d (medians), the PDF: %ju bytes\n", pages, runs,
               static_cast<std::uintmax_t>(std::filesystem::file_size(last, error)));
-  std::printf("click to page 1 made: %.1f ms\n", Median(firstPage));
-  std::printf("click to every page made: %.1f ms\n", Median(allPages));
-  std::printf("every page printed to a PDF file: %.1f ms\n", Median(printing));
+  std::printf("click to page 1 made: %s\n", Spread(firstPage).c_str());
+  std::printf("click to every page made: %s\n", Spread(allPages).c_str());
+  std::printf("every page printed to a PDF file: %s\n", Spread(printing).c_str());
   return 0;
 #endif
 }

@@ -230,7 +230,7 @@ TEST_F(PreviewTest, AThumbnailClickedShowsItsPageAndTheShownPageIsMarked) {
     EXPECT_EQ(thumbs.Current(), 0);
     // Tall pages: 126 x 378 pictures, items of 404 pixels; two in view.
     const ui::viewer::ThumbnailLayout layout = thumbs.Layout();
-    EXPECT_EQ(layout.PictureWidth, 126);
+    EXPECT_EQ(layout.Sizes[0], (std::pair<int, int>(126, 378)));
     EXPECT_EQ(thumbs.VisiblePages(), (std::pair<int, int>(0, 2)));
     const ui::viewer::PixelRect second = layout.Picture(1, thumbs.ScrollY());
     app.Dispatch([&] { thumbs.UserClickAt(second.Left + 5, second.Top + 5); });

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HostTools.h"
 #include "support/TempFolder.h"
 
 namespace r10::test {
@@ -174,18 +175,6 @@ class WinePrinter {
 *Font Courier: Standard "(002.004S)" Standard ROM
 *Font Helvetica: Standard "(001.006S)" Standard ROM
 )PPD";
-
-  // Wine's unix name of a Windows path, for the spooler's port setting.
-  static std::string UnixName(const std::wstring& path) {
-    using Convert = char*(CDECL*)(LPCWSTR);
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (convert == nullptr) return {};
-    char* unix = convert(path.c_str());
-    std::string name = unix != nullptr ? unix : "";
-    HeapFree(GetProcessHeap(), 0, unix);
-    return name;
-  }
 
   TempFolder folder_;
   std::wstring output_;

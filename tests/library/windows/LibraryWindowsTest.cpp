@@ -7,18 +7,26 @@
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/Preview7.h"
 #include "library/LibraryRuntime.h"
 #include "lookup/PesquisaGlobal7Report.h"
+#include "platform/HostPaths.h"
 #include "report_ph/RMapaRegistroPHV10.h"
 #include "session/Databases.h"
 #include "support/FixedClock.h"
+#include "support/HostTools.h"
 #include "support/PlantFile.h"
+#include "support/TempFolder.h"
 #include "support/WinePrinter.h"
 #include "ui/win32/Win32Fixture.h"
 
@@ -334,6 +342,173 @@ TEST_F(LibraryWindowsTest, ImprimeSendsTheReportsPagesToThePrinterChosenInTheSys
   ASSERT_EQ(printed.size(), static_cast<std::size_t>(pageCount));
   EXPECT_NE(printed.front().find("RegistrodepHemMeiasCarca"), std::string::npos) << printed.front();
   EXPECT_NE(printer.Output().find("%%Title: Report"), std::string::npos);
+}
+
+// Answers a print to file as the user does, on the system's own dialogs:
+// in the print dialog "Print to file" ticked and OK; in the save dialog that
+// follows, what it proposes noted, then a name typed and Save, or Cancel
+// when there is no name to type.
+class PrintToFile {
+ public:
+  explicit PrintToFile(std::wstring fileName) : fileName_(std::move(fileName)) {
+    current_ = this;
+    hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+  }
+  ~PrintToFile() {
+    UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+  }
+  PrintToFile(const PrintToFile&) = delete;
+  PrintToFile& operator=(const PrintToFile&) = delete;
+
+  int PrintDialogs = 0;
+  int SaveDialogs = 0;
+  std::wstring ProposedName;
+  std::wstring ProposedFolder;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_ACTIVATE && current_ != nullptr) current_->Answer(reinterpret_cast<HWND>(w));
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  void Answer(HWND dialog) {
+    wchar_t name[32] = {};
+    GetClassNameW(dialog, name, 32);
+    if (std::wstring(name) != L"#32770") return;
+    for (HWND seen : answered_)
+      if (seen == dialog) return;
+    answered_.push_back(dialog);
+    // No clicks, which would move the focus and activate the dialog again.
+    if (GetDlgItem(dialog, rad1) != nullptr) {  // the print dialog's "All"
+      ++PrintDialogs;
+      SendDlgItemMessageW(dialog, chx1, BM_SETCHECK, BST_CHECKED, 0);
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    // The file's name: a combo box on Windows, an edit under Wine.
+    HWND field = GetDlgItem(dialog, cmb13);
+    if (field == nullptr) field = GetDlgItem(dialog, edt1);
+    if (field == nullptr) return;
+    ++SaveDialogs;
+    wchar_t text[MAX_PATH] = {};
+    GetWindowTextW(field, text, MAX_PATH);
+    ProposedName = text;
+    wchar_t folder[MAX_PATH] = {};
+    SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    ProposedFolder = folder;
+    if (fileName_.empty()) {
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    } else {
+      SetWindowTextW(field, fileName_.c_str());
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+  }
+
+  static inline PrintToFile* current_ = nullptr;
+  std::wstring fileName_;
+  HHOOK hook_ = nullptr;
+  std::vector<HWND> answered_;
+};
+
+class LibraryPrintToFileTest : public LibraryWindowsTest {
+ protected:
+  void SetUp() override {
+    if (printer.Error().rfind("not under Wine", 0) == 0) GTEST_SKIP() << printer.Error();
+    ASSERT_TRUE(printer.Error().empty()) << printer.Error();
+  }
+
+  // "Visualiza" to count the report's pages, then "Imprime" answered by
+  // `answers`, then "Sair".
+  void PrintThroughTheForm() {
+    When([this] { return ReportForm() != nullptr; },
+         [this] {
+           report_ph::TF_RMapaRegistroPHV10& form = *ReportForm();
+           When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
+                [this] {
+                  auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
+                  for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
+                    Pump();
+                  pageCount = static_cast<int>(preview.ppViewer1->Pages()->size());
+                  Click(Window(*preview.B_Sair));
+                });
+           Click(Window(*form.B_Visualiza));
+           Click(Window(*form.B_Imprime));
+           formEnabledAfter = IsWindowEnabled(Window(form)) != FALSE;
+           Click(Window(*form.B_Sair));
+         });
+    runtime.Ex_F_RMapaRegistroPHV10(true);
+  }
+
+  // The documents folder as the save dialog names it, without the last
+  // separator, and the default file in it.
+  static std::filesystem::path Documents() {
+    return platform::PathFromUtf8(platform::MyDocumentsDirectory()).parent_path();
+  }
+  static std::filesystem::path DefaultFile() { return Documents() / L"Report.pdf"; }
+
+  const test::WinePrinter printer;
+  const test::TempFolder folder;
+  bool formEnabledAfter = false;
+};
+
+// The user ticks "Print to file": the save dialog proposes Report.pdf in the
+// documents folder, the user names another file (accents in its name), and
+// that file is the report as a PDF that poppler reads: every page, the
+// Portuguese texts. Nothing reaches the printer.
+TEST_F(LibraryPrintToFileTest, TheSaveDialogsFileIsTheReportAsAPdf) {
+  const std::filesystem::path chosen = folder.Path() / L"Relat\u00f3rio do dia.pdf";
+  const bool defaultExisted = std::filesystem::exists(DefaultFile());
+  PrintToFile answers(chosen.wstring());
+  PrintThroughTheForm();
+
+  EXPECT_EQ(answers.PrintDialogs, 1);
+  EXPECT_EQ(answers.SaveDialogs, 1);
+  EXPECT_EQ(answers.ProposedName, L"Report.pdf");
+  // The same folder on disk: Wine's prefix links Documents and Desktop to one
+  // folder, and its dialog may name it either way.
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(answers.ProposedFolder, Documents(), error))
+      << std::filesystem::path(answers.ProposedFolder) << " " << error.message();
+  EXPECT_EQ(std::filesystem::exists(DefaultFile()), defaultExisted) << "only the chosen file";
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().Text;
+  EXPECT_TRUE(formEnabledAfter);
+  EXPECT_TRUE(printer.Output().empty()) << "nothing printed";
+
+  std::ifstream in(chosen, std::ios::binary);
+  ASSERT_TRUE(in.is_open()) << "no file at the name chosen";
+  std::string head(5, '\0');
+  in.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  in.close();
+  ASSERT_GT(pageCount, 0);
+  const std::optional<std::string> info = test::PopplerOutput("pdfinfo", chosen);
+  ASSERT_TRUE(info.has_value()) << "pdfinfo could not read the file";
+  EXPECT_NE(info->find("Title:           Report\n"), std::string::npos) << *info;
+  EXPECT_NE(info->find("Pages:           " + std::to_string(pageCount) + "\n"), std::string::npos)
+      << *info;
+  const std::optional<std::string> text = test::PopplerOutput("pdftotext", chosen);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_NE(text->find("Registro de pH em Meias Carcaças"), std::string::npos);
+  EXPECT_NE(text->find("Número de Carcaças na Câmara"), std::string::npos);
+}
+
+// Cancel in the save dialog: no file anywhere, nothing printed, no message,
+// the form usable again.
+TEST_F(LibraryPrintToFileTest, CancellingTheSaveDialogWritesAndPrintsNothing) {
+  const bool defaultExisted = std::filesystem::exists(DefaultFile());
+  PrintToFile answers(L"");
+  PrintThroughTheForm();
+
+  EXPECT_EQ(answers.PrintDialogs, 1);
+  EXPECT_EQ(answers.SaveDialogs, 1);
+  EXPECT_EQ(answers.ProposedName, L"Report.pdf");
+  EXPECT_EQ(std::filesystem::exists(DefaultFile()), defaultExisted);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+  EXPECT_TRUE(printer.Output().empty());
+  EXPECT_TRUE(printer.PrintedPages().empty());
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_TRUE(formEnabledAfter);
+  EXPECT_GT(pageCount, 0) << "the run went on to the preview";
 }
 
 TEST_F(LibraryWindowsTest, ClocksThreeHoursAndOneSecondApartGiveTheWarningAndNoForm) {

@@ -1,17 +1,36 @@
 #include "ui/win32/viewer/ThumbnailStrip.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <string>
 
 #include "platform/ApplicationWindow.h"
 #include "report/GdiDevice.h"
 #include "ui/win32/viewer/BackBuffer.h"
+#include "ui/win32/viewer/BoxFilter.h"
 
 namespace r10::ui::viewer {
 namespace {
 
 constexpr COLORREF kFrameColour = RGB(96, 96, 96);
+// How many pixels of a drawing, each way, make one of a picture.
+constexpr int kSupersample = 4;
+
+// A 32-bit bitmap whose rows run top to bottom, its pixels at `bits`.
+HBITMAP TopDownBitmap(HDC like, int width, int height, std::uint32_t*& bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  bits = static_cast<std::uint32_t*>(pixels);
+  return bitmap;
+}
 
 HFONT MakeFont(bool bold) {
   return CreateFontW(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -108,7 +127,7 @@ LRESULT ThumbnailStrip::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const int notches = wheelRest_ / WHEEL_DELTA;
       wheelRest_ %= WHEEL_DELTA;
       // A notch moves a third of a picture: three notches, one page.
-      MoveTo(scrollY_ - notches * std::max(layout_.ItemHeight / 3, 1), true);
+      MoveTo(scrollY_ - notches * layout_.LineStep(), true);
       return 0;
     }
     case WM_LBUTTONDOWN: {
@@ -149,14 +168,10 @@ void ThumbnailStrip::Relayout() {
   metrics.ClientHeight = client.bottom;
   const int count = PageCount();
   const ThumbnailLayout before = layout_;
-  layout_ = count > 0
-                ? LayoutThumbnails(pages_->front().Width, pages_->front().Height, count, metrics)
-                : LayoutThumbnails(1, 1, 0, metrics);
-  // Pictures of another size are of no use.
-  if (before.PictureWidth != layout_.PictureWidth ||
-      before.PictureHeight != layout_.PictureHeight) {
-    pictures_.Clear();
-  }
+  layout_ =
+      count > 0 ? LayoutThumbnails(PageSizes(*pages_), metrics) : LayoutThumbnails({}, metrics);
+  // Pictures at another scale are of no use.
+  if (before.PixelsPerMm != layout_.PixelsPerMm) pictures_.Clear();
   scrollY_ = ClampScroll(scrollY_, layout_.MaxScrollY);
 }
 
@@ -215,7 +230,7 @@ void ThumbnailStrip::MoveTo(int scrollY, bool tell) {
 }
 
 void ThumbnailStrip::OnScroll(int request) {
-  const int line = std::max(layout_.ItemHeight / 3, 1);
+  const int line = layout_.LineStep();
   const int screen = std::max(layout_.Metrics.ClientHeight - line, line);
   int to = scrollY_;
   switch (request) {
@@ -253,20 +268,35 @@ void ThumbnailStrip::OnScroll(int request) {
 }
 
 ThumbnailStrip::Picture ThumbnailStrip::MakePicture(HDC like, int index) const {
-  const int width = layout_.PictureWidth;
-  const int height = layout_.PictureHeight;
-  HBITMAP bitmap = CreateCompatibleBitmap(like, width, height);
-  if (bitmap == nullptr) return Picture(nullptr);
+  const auto [width, height] = layout_.Sizes[static_cast<std::size_t>(index)];
+  // Drawn at a few times the size and shrunk by averaging: table rules and
+  // small text become the greys of a page seen from afar, not black bars.
+  const int wide = width * kSupersample;
+  const int high = height * kSupersample;
+  std::uint32_t* largeBits = nullptr;
+  HBITMAP large = TopDownBitmap(like, wide, high, largeBits);
+  std::uint32_t* bits = nullptr;
+  HBITMAP bitmap = TopDownBitmap(like, width, height, bits);
+  if (large == nullptr || bitmap == nullptr) {
+    if (large != nullptr) DeleteObject(large);
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return Picture(nullptr);
+  }
   HDC dc = CreateCompatibleDC(like);
-  if (dc == nullptr) return Picture(bitmap);
-  const HGDIOBJ old = SelectObject(dc, bitmap);
-  const report::Page& page = (*pages_)[static_cast<std::size_t>(index)];
-  report::GdiViewport viewport;
-  viewport.PixelsPerMmX = width / (std::max<report::Micro>(page.Width, 1) / 1000.0);
-  viewport.PixelsPerMmY = height / (std::max<report::Micro>(page.Height, 1) / 1000.0);
-  report::PaintPage(dc, page, viewport);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  if (dc != nullptr) {
+    const HGDIOBJ old = SelectObject(dc, large);
+    const report::Page& page = (*pages_)[static_cast<std::size_t>(index)];
+    report::GdiViewport viewport;
+    viewport.PixelsPerMmX = wide / (std::max<report::Micro>(page.Width, 1) / 1000.0);
+    viewport.PixelsPerMmY = high / (std::max<report::Micro>(page.Height, 1) / 1000.0);
+    report::PaintPage(dc, page, viewport);
+    GdiFlush();
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ShrinkByBoxes({largeBits, static_cast<std::size_t>(wide) * high}, width, height, kSupersample,
+                  {bits, static_cast<std::size_t>(width) * height});
+  }
+  DeleteObject(large);
   return Picture(bitmap);
 }
 

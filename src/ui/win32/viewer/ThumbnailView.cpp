@@ -19,9 +19,8 @@ int ThumbnailView::PageCount() const {
 
 ThumbnailLayout ThumbnailView::Layout() const {
   ReadWindowMetrics();
-  if (PageCount() == 0) return LayoutThumbnails(1, 1, 0, metrics_);
-  const report::Page& first = pages_->front();
-  return LayoutThumbnails(first.Width, first.Height, PageCount(), metrics_);
+  if (PageCount() == 0) return LayoutThumbnails({}, metrics_);
+  return LayoutThumbnails(PageSizes(*pages_), metrics_);
 }
 
 void ThumbnailView::SetPages(std::shared_ptr<const PageList> pages) {

@@ -15,15 +15,15 @@ ThumbnailLayout Panel(int count, int height = 500) {
   ThumbnailMetrics metrics;
   metrics.ClientWidth = 150;
   metrics.ClientHeight = height;
-  return LayoutThumbnails(297000, 210000, count, metrics);
+  return LayoutThumbnails(std::vector<PageSize>(static_cast<std::size_t>(count), {297000, 210000}),
+                          metrics);
 }
 
 TEST(ThumbnailGeometryTest, PicturesStandInAColumnWithTheirNumbersBelow) {
   const ThumbnailLayout l = Panel(247);
   // 150 - 2 x 12 = 126 wide; 126 x 210 / 297 = 89 high; 10 + 89 + 16 = 115.
-  EXPECT_EQ(l.PictureWidth, 126);
-  EXPECT_EQ(l.PictureHeight, 89);
-  EXPECT_EQ(l.ItemHeight, 115);
+  EXPECT_EQ(l.Sizes[0], (std::pair<int, int>(126, 89)));
+  EXPECT_EQ(l.Tops[1] - l.Tops[0], 115);
   EXPECT_EQ(l.ContentHeight, 247 * 115 + 10);
   EXPECT_EQ(l.MaxScrollY, 247 * 115 + 10 - 500);
   const PixelRect second = l.Picture(1, 0);
@@ -66,6 +66,43 @@ TEST(ThumbnailGeometryTest, ThePageShownScrollsIntoTheColumnOnlyWhenOutOfIt) {
   EXPECT_EQ(l.ScrollToShow(2, 2000), 2 * 115);
   EXPECT_EQ(l.ScrollToShow(246, 0), l.MaxScrollY);
   EXPECT_EQ(l.ScrollToShow(-1, 300), 300);
+}
+
+// A report whose pages differ: each picture is its own page at the one
+// scale of the widest, centred in the column; the items below it move down
+// by its height, and what is in view, under a click or scrolled to follows.
+TEST(ThumbnailGeometryTest, EachPictureHasItsOwnPagesSizeAtOneScale) {
+  ThumbnailMetrics metrics;
+  metrics.ClientWidth = 150;
+  metrics.ClientHeight = 300;
+  const std::vector<PageSize> pages = {
+      {297000, 210000}, {210000, 297000}, {148500, 105000}, {297000, 210000}};
+  const ThumbnailLayout l = LayoutThumbnails(pages, metrics);
+  // 126 pixels for 297 mm: portrait A4 89 x 126, A6 landscape 63 x 45.
+  using Size = std::pair<int, int>;
+  EXPECT_EQ(l.Sizes, (std::vector<Size>{{126, 89}, {89, 126}, {63, 45}, {126, 89}}));
+  EXPECT_EQ(l.Tops, (std::vector<int>{0, 115, 267, 338, 453}));
+  EXPECT_EQ(l.ContentHeight, 463);
+  const PixelRect portrait = l.Picture(1, 0);
+  EXPECT_EQ(portrait.Left, (150 - 89) / 2);
+  EXPECT_EQ(portrait.Top, 125);
+  EXPECT_EQ(portrait.Bottom, 251);
+  EXPECT_EQ(l.Label(1, 0).Top, 251);
+  EXPECT_EQ(l.Picture(3, 100).Top, 338 + 10 - 100);
+  using Range = std::pair<int, int>;
+  EXPECT_EQ(l.Visible(0), Range(0, 3));
+  EXPECT_EQ(l.Visible(115), Range(1, 4));
+  EXPECT_EQ(l.Visible(267), Range(1, 4)) << "clamped to the last screen, 163";
+  EXPECT_EQ(l.HitTest(75, 260, 0), 1) << "the portrait page's number";
+  EXPECT_EQ(l.HitTest(75, 270, 0), -1) << "the gap above the small page";
+  EXPECT_EQ(l.HitTest(75, 290, 0), 2);
+  EXPECT_EQ(l.ScrollToShow(2, 0), 338 + 10 - 300);
+  EXPECT_EQ(l.LineStep(), 115 / 3);
+  // Without pages: an empty column.
+  const ThumbnailLayout none = LayoutThumbnails({}, metrics);
+  EXPECT_EQ(none.Visible(0), Range(0, 0));
+  EXPECT_EQ(none.HitTest(75, 40, 0), -1);
+  EXPECT_EQ(none.MaxScrollY, 0);
 }
 
 TEST(ThumbnailGeometryTest, TheCacheMakesEachPictureOnceAndForgetsTheOldest) {
