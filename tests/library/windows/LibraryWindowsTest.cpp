@@ -94,6 +94,28 @@ class LibraryWindowsTest : public ui::testing::Win32Fixture {
     return Shown<report_ph::TF_RMapaRegistroPHV10>("F_RMapaRegistroPHV10");
   }
 
+  // "Visualiza" to count the report's pages, then "Imprime" (its dialogs
+  // answered by a hook the test sets), then "Sair".
+  void PrintThroughTheForm() {
+    When([this] { return ReportForm() != nullptr; },
+         [this] {
+           report_ph::TF_RMapaRegistroPHV10& form = *ReportForm();
+           When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
+                [this] {
+                  auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
+                  for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
+                    Pump();
+                  pageCount = static_cast<int>(preview.ppViewer1->Pages()->size());
+                  Click(Window(*preview.B_Sair));
+                });
+           Click(Window(*form.B_Visualiza));
+           Click(Window(*form.B_Imprime));
+           formEnabledAfter = IsWindowEnabled(Window(form)) != FALSE;
+           Click(Window(*form.B_Sair));
+         });
+    runtime.Ex_F_RMapaRegistroPHV10(true);
+  }
+
   // The user's run: batch 1 typed, two chambers picked, "Visualiza", a look
   // at the first two pages, "Sair" from the preview, "Sair" from the form.
   void PlayTheRun() {
@@ -151,6 +173,7 @@ class LibraryWindowsTest : public ui::testing::Win32Fixture {
   std::vector<std::string> warnings;
   std::vector<std::string> chambers;
   int pageCount = 0;
+  bool formEnabledAfter = false;
   int lastPageShown = 0;
   bool firstPageTitle = false, firstPageBatch = false, firstPageChambers = false;
 };
@@ -318,25 +341,11 @@ TEST_F(LibraryWindowsTest, ImprimeSendsTheReportsPagesToThePrinterChosenInTheSys
   if (printer.Error().rfind("not under Wine", 0) == 0) GTEST_SKIP() << printer.Error();
   ASSERT_TRUE(printer.Error().empty()) << printer.Error();
   HHOOK accept = SetWindowsHookExW(WH_CBT, AcceptPrintDialog, nullptr, GetCurrentThreadId());
-  When([this] { return ReportForm() != nullptr; },
-       [this] {
-         report_ph::TF_RMapaRegistroPHV10& form = *ReportForm();
-         When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
-              [this] {
-                auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
-                for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
-                  Pump();
-                pageCount = static_cast<int>(preview.ppViewer1->Pages()->size());
-                Click(Window(*preview.B_Sair));
-              });
-         Click(Window(*form.B_Visualiza));
-         Click(Window(*form.B_Imprime));
-         Click(Window(*form.B_Sair));
-       });
-  runtime.Ex_F_RMapaRegistroPHV10(true);
+  PrintThroughTheForm();
   UnhookWindowsHookEx(accept);
 
   EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_TRUE(formEnabledAfter);
   const std::vector<std::string> printed = printer.PrintedPages();
   ASSERT_GT(pageCount, 0);
   ASSERT_EQ(printed.size(), static_cast<std::size_t>(pageCount));
@@ -417,28 +426,6 @@ class LibraryPrintToFileTest : public LibraryWindowsTest {
     ASSERT_TRUE(printer.Error().empty()) << printer.Error();
   }
 
-  // "Visualiza" to count the report's pages, then "Imprime" answered by
-  // `answers`, then "Sair".
-  void PrintThroughTheForm() {
-    When([this] { return ReportForm() != nullptr; },
-         [this] {
-           report_ph::TF_RMapaRegistroPHV10& form = *ReportForm();
-           When([this] { return Shown<forms::TCF_Preview7>("CF_Preview7"); },
-                [this] {
-                  auto& preview = *Shown<forms::TCF_Preview7>("CF_Preview7");
-                  for (int round = 0; round < 100000 && preview.ppViewer1->Generating(); ++round)
-                    Pump();
-                  pageCount = static_cast<int>(preview.ppViewer1->Pages()->size());
-                  Click(Window(*preview.B_Sair));
-                });
-           Click(Window(*form.B_Visualiza));
-           Click(Window(*form.B_Imprime));
-           formEnabledAfter = IsWindowEnabled(Window(form)) != FALSE;
-           Click(Window(*form.B_Sair));
-         });
-    runtime.Ex_F_RMapaRegistroPHV10(true);
-  }
-
   // The documents folder as the save dialog names it, without the last
   // separator, and the default file in it.
   static std::filesystem::path Documents() {
@@ -448,7 +435,6 @@ class LibraryPrintToFileTest : public LibraryWindowsTest {
 
   const test::WinePrinter printer;
   const test::TempFolder folder;
-  bool formEnabledAfter = false;
 };
 
 // The user ticks "Print to file": the save dialog proposes Report.pdf in the
