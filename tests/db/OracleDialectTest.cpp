@@ -257,6 +257,26 @@ TEST_F(OracleDialectTest, AnalyticCountsPeersAndDistinctAppliesAfterwards) {
   }));
 }
 
+TEST_F(OracleDialectTest, MinAndMaxOverAPartitionOfTheirOwnColumnAreThatColumn) {
+  CHECK_CASES((std::vector<Case>{
+      // The NULL partition gives NULL; peers under ORDER BY see the whole partition.
+      {"SELECT x, MAX(x) OVER (PARTITION BY s, x ORDER BY x) FROM t ORDER BY 1, 2",
+       {"1|1", "1|1", "2|2", "<null>|<null>"}},
+      {"SELECT DISTINCT t.x, MIN(t.x) OVER (PARTITION BY t.x) FROM t ORDER BY 1",
+       {"1|1", "2|2", "<null>|<null>"}},
+      // Another column in the partition: still the aggregate.
+      {"SELECT a_id, MAX(k) OVER (PARTITION BY a_id) FROM b ORDER BY 1, 2", {"1|6", "1|6", "2|5"}},
+      {"SELECT MAX(x) OVER (PARTITION BY s) FROM t WHERE s IS NOT NULL ORDER BY 1",
+       {"1", "2", "<null>"}},
+  }));
+  // The window is left out: the engine skips a sort of every row.
+  const std::string sql =
+      db.Native().TranslatedText("SELECT MAX(x) OVER (PARTITION BY x ORDER BY x) FROM t");
+  EXPECT_EQ(sql.find(" OVER ("), std::string::npos) << sql;
+  // A window naming a column nobody has is not left out: it still fails.
+  EXPECT_THROW(Run("SELECT MAX(x) OVER (PARTITION BY x ORDER BY nosuch) FROM t"), Error);
+}
+
 TEST_F(OracleDialectTest, SetOperatorsInlineViewsAndSubqueries) {
   CHECK_CASES((std::vector<Case>{
       {"SELECT id FROM a UNION ALL SELECT a_id FROM b ORDER BY 1", {"1", "1", "1", "2", "2", "3"}},

@@ -1,5 +1,7 @@
 // Expressions: Oracle's operators and functions written as SQLite expressions and calls of the ora_
 // functions, with Oracle's implicit conversions.
+#include <algorithm>
+
 #include "db/sqlite/TranslatorImpl.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
@@ -201,6 +203,33 @@ std::string Translator::EmitWindow(const Expr& e, const Scope* scope) {
   return sql + ")";
 }
 
+// MIN or MAX of a column over a window partitioned by that same column is
+// the column itself: every row of the frame (never empty: it holds the
+// current row) carries the one value, NULL included. Without the window the
+// engine skips a whole sort of the rows. Only a window of columns this
+// translation can place is left out, so no name goes unchecked.
+std::string Translator::ConstantOverPartition(const Expr& e, const std::string& name,
+                                              const Scope* scope) {
+  if (!e.Over || e.Distinct || (name != "MAX" && name != "MIN") || e.Args.size() != 1) return "";
+  auto placed = [&](const Expr& c) {
+    if (c.Kind != ExprKind::Column || c.OuterMarker || ColumnAsFunction(c, scope)) return false;
+    const Source* src = ResolveSource(c.Ident, scope);
+    const std::string column = c.Ident.CanonicalPart(c.Ident.Parts.size() - 1);
+    return src && std::any_of(src->Columns.begin(), src->Columns.end(), [&](const OutputColumn& o) {
+             return platform::SameText(o.Name, column);
+           });
+  };
+  if (!placed(*e.Args[0])) return "";
+  for (const ExprPtr& part : e.Over->PartitionBy)
+    if (!placed(*part)) return "";
+  for (const OrderItem& order : e.Over->OrderBy)
+    if (!placed(*order.Value)) return "";
+  const std::string column = EmitExpr(*e.Args[0], scope);
+  for (const ExprPtr& part : e.Over->PartitionBy)
+    if (EmitExpr(*part, scope) == column) return column;
+  return "";
+}
+
 std::string Translator::EmitFunction(const Expr& e, const Scope* scope) {
   const std::string name = e.Ident.Canonical();
   if (const FunctionInfo* f = catalog_.FindFunction(name)) {
@@ -245,6 +274,7 @@ std::string Translator::EmitFunction(const Expr& e, const Scope* scope) {
     CheckArgs(e, 1, 2);
     return "ora_trunc_date(" + EmitArgs(e, scope) + ")";
   }
+  if (const std::string same = ConstantOverPartition(e, name, scope); !same.empty()) return same;
   const Builtin* b = FindBuiltin(name);
   if (!b) Fail("ORA-00904: " + name + ": invalid identifier", e.FirstToken);
   const bool star = e.Args.size() == 1 && e.Args[0]->Kind == ExprKind::Star;

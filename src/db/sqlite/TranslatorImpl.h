@@ -145,6 +145,7 @@ class Translator {
   void CheckArgs(const Expr& e, std::size_t min, std::size_t max);
   std::string EmitArgs(const Expr& e, const Scope* scope, std::size_t from = 0);
   std::string EmitWindow(const Expr& e, const Scope* scope);
+  std::string ConstantOverPartition(const Expr& e, const std::string& name, const Scope* scope);
   std::string EmitFunction(const Expr& e, const Scope* scope);
   // DECODE compares with NULL matching NULL, converts the operand to the
   // first search's kind, and gives text whenever its first result is text or
