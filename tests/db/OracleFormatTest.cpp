@@ -21,6 +21,26 @@ TEST(NumberTextTest, ShortestDigitsWithoutLeadingOrTrailingZeros) {
   EXPECT_EQ(NumberText(2.25, {',', '.'}), "2,25");
 }
 
+TEST(CharLengthTest, CountsCharactersAndEachBrokenSequenceAsOne) {
+  const struct {
+    std::string Text;
+    std::size_t Length;
+  } cases[] = {
+      {"", 0},
+      {"MATURAÇÃO", 9},
+      {"\xE2\x82\xAC"
+       "1",
+       2},                      // three bytes, one character
+      {"\xF0\x9F\x90\x82", 1},  // four bytes
+      {"a\xC3", 2},             // cut short at the end
+      {"\xC3(", 2},             // a lead byte without its follower
+      {"\x80\x80", 2},          // stray continuation bytes
+      {std::string("a\0b", 3), 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CharLength(c.Text), c.Length) << c.Text;
+}
+
 TEST(FormatNumberTest, RoundsDecimalDigitsHalfAwayFromZero) {
   const struct {
     double Value;

@@ -541,7 +541,20 @@ std::string LowerCase(std::string_view text) {
 }
 
 std::size_t CharLength(std::string_view text) {
-  return CharStarts(text).size();
+  // Counted as CharStarts walks, without keeping the starts: every value of
+  // every text column is measured.
+  std::size_t count = 0;
+  std::size_t i = 0;
+  char32_t cp = 0;
+  while (i < text.size()) {
+    ++count;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else {
+      DecodeUtf8(text, i, cp);
+    }
+  }
+  return count;
 }
 
 }  // namespace r10::db::sqlite
