@@ -53,26 +53,27 @@ Params& Query::GetParams() {
   return params_;
 }
 
-ParamValues Query::Values() {
-  ParamValues values;
-  for (const Param& p : GetParams().Items())
-    values.push_back({p.Name(), p.Value()});
-  return values;
+const ParamValues& Query::Values() {
+  const auto& items = GetParams().Items();
+  if (values_.size() != items.size()) values_.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (values_[i].Name != items[i].Name()) values_[i].Name = items[i].Name();
+    values_[i].Value = items[i].Value();
+  }
+  return values_;
 }
 
 void Query::Open() {
   if (Active()) return;
   const auto started = std::chrono::steady_clock::now();
-  const ParamValues values = Values();
-  Load(connection_.Handle().Open(SQLText(), values, maxRows_), connection_.GetMapRules());
+  Load(connection_.Handle().Open(SQLText(), Values(), maxRows_), connection_.GetMapRules());
   connection_.NoteStatement(true, std::chrono::steady_clock::now() - started);
 }
 
 std::int64_t Query::ExecSQL() {
   Close();
   const auto started = std::chrono::steady_clock::now();
-  const ParamValues values = Values();
-  const std::int64_t changed = connection_.Handle().Execute(SQLText(), values);
+  const std::int64_t changed = connection_.Handle().Execute(SQLText(), Values());
   connection_.NoteStatement(false, std::chrono::steady_clock::now() - started);
   return changed;
 }

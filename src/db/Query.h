@@ -51,7 +51,9 @@ class Query : public RowSet {
 
  private:
   void TextChanged();
-  ParamValues Values();
+  // The parameters' current values, refreshed in place: a statement run
+  // once per row copies no names.
+  const ParamValues& Values();
 
   Connection& connection_;
   std::vector<std::string> sql_;
@@ -61,6 +63,7 @@ class Query : public RowSet {
   mutable bool textStale_ = false;
   Params params_;
   bool paramsStale_ = false;
+  ParamValues values_;
   std::size_t maxRows_ = 0;
 };
 

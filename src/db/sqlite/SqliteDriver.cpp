@@ -131,10 +131,13 @@ void BindStatement(sqlite3_stmt* statement, const std::vector<std::string>& name
                    const ParamValues& params) {
   const int count = sqlite3_bind_parameter_count(statement);
   for (int i = 1; i <= count && i <= static_cast<int>(names.size()); ++i) {
-    const std::string& name = names[static_cast<std::size_t>(i - 1)];
-    const auto found = std::find_if(params.begin(), params.end(), [&](const ParamValue& p) {
-      return platform::SameText(p.Name, name);
-    });
+    const auto index = static_cast<std::size_t>(i - 1);
+    const std::string& name = names[index];
+    // Values usually come in the statement's own order.
+    const auto same = [&](const ParamValue& p) { return platform::SameText(p.Name, name); };
+    const auto found = index < params.size() && same(params[index])
+                           ? params.begin() + static_cast<std::ptrdiff_t>(index)
+                           : std::find_if(params.begin(), params.end(), same);
     if (found == params.end()) throw Error("ORA-01008: not all variables bound (" + name + ")");
     BindValue(statement, i, found->Value);
   }
