@@ -112,6 +112,33 @@ void PackedRows::Replace(std::size_t index, const std::vector<Variant>& row) {
   AppendPackedRow(bytes_, row);
 }
 
+bool PackedRows::AllKinds(
+    const std::function<bool(std::size_t column, std::uint16_t kind)>& keep) const {
+  const std::string_view packed = bytes_;
+  std::size_t at = 0;
+  while (at < packed.size()) {
+    const std::size_t width = GetSize(packed, at);
+    for (std::size_t i = 0; i < width; ++i) {
+      if (!keep(i, GetRaw<std::uint16_t>(packed, at))) return false;
+      switch (packed.at(at++)) {
+        case 1:
+        case 2:
+          at += 8;
+          break;
+        case 3:
+        case 4: {
+          const std::size_t size = GetSize(packed, at);
+          at += size;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+  return true;
+}
+
 void PackedRows::Clear() {
   std::string().swap(bytes_);
   std::vector<std::size_t>().swap(starts_);

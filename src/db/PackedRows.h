@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,9 @@ class PackedRows {
   // The row's new values go after the others; the old bytes stay unused
   // until the rows are cleared (rows are edited one at a time, rarely).
   void Replace(std::size_t index, const std::vector<Variant>& row);
+  // Whether `keep` holds for the kind of every value, by column; stops at
+  // the first that it does not. Reads no payload.
+  bool AllKinds(const std::function<bool(std::size_t column, std::uint16_t kind)>& keep) const;
   void Clear();
   // Gives back what growing left unused.
   void Shrink();

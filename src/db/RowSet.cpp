@@ -48,6 +48,41 @@ Variant ConvertForField(const Variant& value, FieldType type) {
   return value;
 }
 
+namespace {
+
+// Whether ConvertForField gives a value of this kind back unchanged.
+bool KeepsItsKind(std::uint16_t kind, FieldType type) {
+  if (kind == varNull) return true;
+  switch (type) {
+    case FieldType::ShortInt:
+      return kind == varShortInt;
+    case FieldType::Smallint:
+      return kind == varSmallint;
+    case FieldType::Integer:
+      return kind == varInteger;
+    case FieldType::Largeint:
+      return kind == varInt64;
+    case FieldType::Float:
+    case FieldType::BCD:
+    case FieldType::FMTBcd:
+      return kind == varDouble;
+    case FieldType::DateTime:
+    case FieldType::TimeStamp:
+      return kind == varDate;
+    case FieldType::String:
+      return kind == varString;
+    case FieldType::WideString:
+      return kind == varUString;
+    case FieldType::Blob:
+      return kind == (varArray | varByte);
+    case FieldType::Unknown:
+      return kind != varEmpty;
+  }
+  return false;
+}
+
+}  // namespace
+
 const std::string& Field::FieldName() const {
   return owner_.Def(index_).Name;
 }
@@ -130,6 +165,16 @@ void RowSet::Load(ResultSet result, const MapRules& rules) {
     def.Precision = column.Precision;
     def.Scale = column.Scale;
     defs.push_back(def);
+  }
+  // Values the engine already gave in their fields' kinds are taken as
+  // packed; otherwise every row is converted.
+  const bool asGiven = result.Rows.AllKinds([&](std::size_t column, std::uint16_t kind) {
+    return column >= defs.size() || KeepsItsKind(kind, defs[column].Type);
+  });
+  if (asGiven) {
+    result.Rows.Shrink();
+    Load(std::move(defs), std::move(result.Rows));
+    return;
   }
   PackedRows packed;
   for (std::size_t r = 0; r < result.Rows.size(); ++r) {

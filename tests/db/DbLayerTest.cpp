@@ -188,6 +188,51 @@ TEST_F(QueryTest, FieldTypesFollowTheMapRulesFromTheDeclaredPrecision) {
   }
 }
 
+TEST_F(QueryTest, EveryValueHoldsItsFieldsKindWhetherTheEngineGaveItSoOrNot) {
+  // The first statement's values come in their fields' kinds already; the
+  // others need a conversion in one column or another, first row or last.
+  const char* statements[] = {
+      "SELECT nome, big, quando FROM karvo.tipos",
+      "SELECT nome, big, p2 FROM karvo.tipos",
+      "SELECT p6, nome FROM karvo.tipos ORDER BY p2",
+      "SELECT nome, p4 FROM karvo.tipos ORDER BY p2",
+  };
+  const auto kindOf = [](FieldType type) {
+    switch (type) {
+      case FieldType::ShortInt:
+        return varShortInt;
+      case FieldType::Smallint:
+        return varSmallint;
+      case FieldType::Integer:
+        return varInteger;
+      case FieldType::Float:
+        return varDouble;
+      case FieldType::TimeStamp:
+        return varDate;
+      case FieldType::String:
+        return varString;
+      default:
+        return varEmpty;
+    }
+  };
+  for (const char* sql : statements) {
+    SCOPED_TRACE(sql);
+    Query q(db.connection);
+    q.SetSQL({sql});
+    q.Open();
+    int values = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+      for (std::size_t i = 0; i < q.FieldCount(); ++i) {
+        const Field& field = q.Fields(i);
+        if (field.IsNull()) continue;
+        EXPECT_EQ(field.Value().VarType(), kindOf(field.DataType())) << field.FieldName();
+        ++values;
+      }
+    }
+    EXPECT_GE(values, 2);
+  }
+}
+
 TEST_F(QueryTest, ParametersBindByNameOnceWhateverTheirCaseAndCount) {
   Query q(db.connection);
   q.SetSQL({"SELECT COUNT(*) n FROM karvo.tipos", "WHERE p2 = :Valor OR p2 = :VALOR + 100",
