@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 #include "Arguments.h"
 #include "Interrupt.h"
+#include "PageWriter.h"
 #include "library/LibraryRuntime.h"
 #include "platform/ConfigFile.h"
 #include "platform/DateTime.h"
@@ -168,15 +170,13 @@ int RunReport(const std::vector<std::string>& arguments) {
   pdf.SetTitle(report_ph::kTituloRelatorio);
   pdf.WriteTo(options.Output);
   const RemoveOnInterrupt temporary(pdf.Temporary());
-  report::Page page;
-  std::chrono::steady_clock::duration drawing{};
   const db::Connection::Statistics beforeLayout = connection.GetStatistics();
-  while (generator->NextPage(page)) {
-    const auto drawn = std::chrono::steady_clock::now();
-    pdf.AddPage(page);
-    drawing += std::chrono::steady_clock::now() - drawn;
-  }
-  const auto laidOut = std::chrono::steady_clock::now();
+  PageWriter writer([&pdf](const report::Page& drawn) { pdf.AddPage(drawn); });
+  report::Page page;
+  while (generator->NextPage(page))
+    writer.Add(std::move(page));
+  const auto generated = std::chrono::steady_clock::now();
+  writer.Finish();
   pdf.Save(options.Output, generator->PageCount());
   const auto saved = std::chrono::steady_clock::now();
 
@@ -186,19 +186,20 @@ int RunReport(const std::vector<std::string>& arguments) {
   const db::Connection::Statistics& total = connection.GetStatistics();
   const auto layoutDatabase = total.Time() - beforeLayout.Time();
   char line[600];
-  std::snprintf(
-      line, sizeof line,
-      "%s: %d pages, %zu chamber openings, %zu half carcasses\n"
-      "time: %.3f s (session and main rows %.3f s, database while laying out %.3f s, "
-      "layout %.3f s, PDF %.3f s)\n"
-      "statements: %lld, %.3f s in the database (%lld opens %.3f s, %lld executes "
-      "%.3f s)\n",
-      options.Output.c_str(), generator->PageCount(), registro.Dados.cds_Relatorio.RecordCount(),
-      registro.MeiasCarcacas, seconds(saved - started), seconds(prepared - started),
-      seconds(layoutDatabase), seconds(laidOut - prepared - layoutDatabase - drawing),
-      seconds(drawing + (saved - laidOut)), static_cast<long long>(total.Opens + total.Executes),
-      seconds(total.Time()), static_cast<long long>(total.Opens), seconds(total.OpenTime),
-      static_cast<long long>(total.Executes), seconds(total.ExecuteTime));
+  std::snprintf(line, sizeof line,
+                "%s: %d pages, %zu chamber openings, %zu half carcasses\n"
+                "time: %.3f s (session and main rows %.3f s, database while laying out %.3f s, "
+                "layout %.3f s, PDF %.3f s drawn beside the layout and %.3f s after it)\n"
+                "statements: %lld, %.3f s in the database (%lld opens %.3f s, %lld executes "
+                "%.3f s)\n",
+                options.Output.c_str(), generator->PageCount(),
+                registro.Dados.cds_Relatorio.RecordCount(), registro.MeiasCarcacas,
+                seconds(saved - started), seconds(prepared - started), seconds(layoutDatabase),
+                seconds(generated - prepared - layoutDatabase - writer.Waiting()),
+                seconds(writer.Drawing()), seconds(saved - generated),
+                static_cast<long long>(total.Opens + total.Executes), seconds(total.Time()),
+                static_cast<long long>(total.Opens), seconds(total.OpenTime),
+                static_cast<long long>(total.Executes), seconds(total.ExecuteTime));
   std::cout << line;
   runtime.LibExit();
   return 0;
