@@ -60,9 +60,13 @@ TEST(FormatNumberTest, RoundsDecimalDigitsHalfAwayFromZero) {
       {99.5, "00", "###"},
       {1234, "9,999", " 1,234"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FormatNumber(c.Value, c.Format, {}), c.Text) << c.Value << " " << c.Format;
+  // Twice over: masks read once are kept, a few at a time.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(FormatNumber(c.Value, c.Format, {}), c.Text) << c.Value << " " << c.Format;
+    }
   }
+  EXPECT_EQ(FormatNumber(1.5, "fm90D00", {',', '.'}), "1,50") << "the same mask, other characters";
   for (const char* bad : {"", "FM", "99X", "9D9D9", "9.9G9"}) {
     EXPECT_THROW(FormatNumber(1, bad, {}), Error) << bad;
   }

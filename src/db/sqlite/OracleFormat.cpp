@@ -1,6 +1,7 @@
 #include "db/sqlite/OracleFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -130,40 +131,78 @@ bool StartsWithWord(std::string_view upper, std::size_t i, std::string_view word
 
 }  // namespace
 
-std::string FormatNumber(double value, std::string_view format, NumericCharacters chars) {
-  if (!std::isfinite(value)) InvalidFormat();
+namespace {
+
+// A number format read once: a statement formats every row with the same
+// few masks.
+struct NumberMask {
+  std::string Format;  // as written
+  bool Fm = false;
+  std::string IntPart;
+  std::string FracPart;
+  bool InFraction = false;
+  bool HasD = false;
+  std::size_t Size = 0;  // without FM
+  std::size_t IntSlots = 0;
+  std::size_t FirstZero = std::string::npos;
+};
+
+NumberMask ReadNumberMask(std::string_view format) {
+  NumberMask mask;
+  mask.Format = std::string(format);
   std::string fmt = platform::UpperCase(format);
-  bool fm = false;
   if (fmt.rfind("FM", 0) == 0) {
-    fm = true;
+    mask.Fm = true;
     fmt.erase(0, 2);
   }
   if (fmt.empty()) InvalidFormat();
-  std::string intPart;
-  std::string fracPart;
-  bool inFraction = false;
   for (char c : fmt) {
     if (c == 'D' || c == '.') {
-      if (inFraction) InvalidFormat();
-      inFraction = true;
+      if (mask.InFraction) InvalidFormat();
+      mask.InFraction = true;
       continue;
     }
     if (c != '9' && c != '0' && c != 'G' && c != ',') InvalidFormat();
-    if (inFraction && (c == 'G' || c == ',')) InvalidFormat();
-    (inFraction ? fracPart : intPart) += c;
+    if (mask.InFraction && (c == 'G' || c == ',')) InvalidFormat();
+    (mask.InFraction ? mask.FracPart : mask.IntPart) += c;
   }
-  const char decimalChar = fmt.find('D') != std::string::npos ? chars.Decimal : '.';
-  std::size_t intSlots = 0;
-  std::size_t firstZero = std::string::npos;
-  for (char c : intPart) {
-    if (c == '0' && firstZero == std::string::npos) firstZero = intSlots;
-    if (c == '9' || c == '0') ++intSlots;
+  mask.HasD = fmt.find('D') != std::string::npos;
+  mask.Size = fmt.size();
+  for (char c : mask.IntPart) {
+    if (c == '0' && mask.FirstZero == std::string::npos) mask.FirstZero = mask.IntSlots;
+    if (c == '9' || c == '0') ++mask.IntSlots;
   }
+  return mask;
+}
+
+const NumberMask& CachedNumberMask(std::string_view format) {
+  thread_local std::array<NumberMask, 4> masks;
+  thread_local std::size_t next = 0;
+  for (const NumberMask& mask : masks)
+    if (mask.Size != 0 && mask.Format == format) return mask;
+  NumberMask& slot = masks[next];
+  slot = ReadNumberMask(format);
+  next = (next + 1) % masks.size();
+  return slot;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, std::string_view format, NumericCharacters chars) {
+  if (!std::isfinite(value)) InvalidFormat();
+  const NumberMask& mask = CachedNumberMask(format);
+  const bool fm = mask.Fm;
+  const std::string& intPart = mask.IntPart;
+  const std::string& fracPart = mask.FracPart;
+  const bool inFraction = mask.InFraction;
+  const char decimalChar = mask.HasD ? chars.Decimal : '.';
+  const std::size_t intSlots = mask.IntSlots;
+  const std::size_t firstZero = mask.FirstZero;
   const int decimals = static_cast<int>(fracPart.size());
   std::string integer;
   std::string fraction;
   RoundedDigits(std::fabs(value), decimals, integer, fraction);
-  if (integer.size() > intSlots) return std::string(fmt.size() + 1, '#');
+  if (integer.size() > intSlots) return std::string(mask.Size + 1, '#');
   const bool negative =
       value < 0 && (!integer.empty() || fraction.find_first_not_of('0') != std::string::npos);
 
@@ -201,7 +240,7 @@ std::string FormatNumber(double value, std::string_view format, NumericCharacter
     out += fraction.substr(0, keep);
   }
   if (negative) out.insert(0, "-");
-  if (!fm && out.size() < fmt.size() + 1) out.insert(0, fmt.size() + 1 - out.size(), ' ');
+  if (!fm && out.size() < mask.Size + 1) out.insert(0, mask.Size + 1 - out.size(), ' ');
   return out;
 }
 

@@ -77,7 +77,21 @@ R10_FN(Concat) {
   Guard(c, [&] {
     std::string out;
     for (int i = 0; i < argc; ++i) {
-      if (!IsNull(argv[i])) out += AsText(argv[i], SessionOf(c));
+      sqlite3_value* v = argv[i];
+      switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+          break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+          // Appended where it lies: most parts of a concatenation are texts.
+          if (const unsigned char* text = sqlite3_value_text(v))
+            out.append(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_value_bytes(v)));
+          break;
+        default:
+          out += AsText(v, SessionOf(c));
+          break;
+      }
     }
     ResultText(c, out);
   });

@@ -514,7 +514,8 @@ void ToColumnKind(Variant& v, DataType type, const NumericCharacters& numeric, i
     case DataType::AnsiString:
     case DataType::WideString:
       if (v.IsNumeric()) v = Variant::String(NumberText(v.AsFloat(), numeric));
-      if (v.IsText()) longest = std::max(longest, static_cast<int>(CharLength(v.AsString())));
+      if (const auto* text = std::get_if<std::string>(&v.Raw()))
+        longest = std::max(longest, static_cast<int>(CharLength(*text)));
       break;
     case DataType::Blob:
       break;
