@@ -26,7 +26,10 @@ class ResultCacheTest : public ::testing::Test {
     sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db,
                  "CREATE TABLE \"K.T\" (ID NUMBER(6), NOME VARCHAR2(10));"
-                 "INSERT INTO \"K.T\" VALUES (1, 'um'), (2, 'dois');",
+                 "INSERT INTO \"K.T\" VALUES (1, 'um'), (2, 'dois');"
+                 "CREATE TABLE \"K.M\" (ID NUMBER(6));"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                 "INSERT INTO \"K.M\" SELECT i FROM n;",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     driver->RegisterProcedure("K.NADA", [](sqlite::Session&, const std::vector<Variant>&) {});
@@ -71,23 +74,35 @@ class ResultCacheTest : public ::testing::Test {
 
 TEST_F(ResultCacheTest, ARepeatedOpenIsAnsweredAgainOnlyWhileNothingChanged) {
   const std::string all = "SELECT * FROM K.T";
-  // The first open is only noted; the repeat keeps its rows; the next is answered.
+  // A small result is kept at once and answers the repeats.
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(Count(all), 2u);
-  EXPECT_EQ(Hits(), 1u);
+  EXPECT_EQ(Hits(), 2u);
 
   Execute("INSERT INTO K.T (ID, NOME) VALUES (3, 'tres')");  // a change on this connection
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(Count(all), 3u);
-  EXPECT_EQ(Hits(), 2u);
+  EXPECT_EQ(Hits(), 4u);
 
   Execute("BEGIN K.NADA; END;");  // a procedure may change the session
   EXPECT_EQ(Count(all), 3u);
-  EXPECT_EQ(Hits(), 2u);
+  EXPECT_EQ(Hits(), 4u);
 
   ASSERT_TRUE(OtherWrites("DELETE FROM \"K.T\" WHERE ID = 3"));  // another connection's commit
   EXPECT_EQ(Count(all), 2u);
-  EXPECT_EQ(Hits(), 2u);
+  EXPECT_EQ(Hits(), 4u);
+}
+
+TEST_F(ResultCacheTest, ALargerResultIsKeptOnlyOnceItIsAskedForAgain) {
+  const std::string many = "SELECT * FROM K.M";
+  // The first open is only noted; the repeat keeps its rows; the next is answered.
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Count(many), 1500u);
+  EXPECT_EQ(Hits(), 1u);
+  Execute("INSERT INTO K.M (ID) VALUES (1501)");
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Count(many), 1501u);
+  EXPECT_EQ(Hits(), 1u);
 }
 
 TEST_F(ResultCacheTest, ParameterValuesAndTheClockAreRespected) {
@@ -96,11 +111,11 @@ TEST_F(ResultCacheTest, ParameterValuesAndTheClockAreRespected) {
     EXPECT_EQ(Count(one, 1), 1u);
     EXPECT_EQ(Count(one, 5), 0u);
   }
-  EXPECT_EQ(Hits(), 2u);
+  EXPECT_EQ(Hits(), 4u);
   const std::string now = "SELECT SYSDATE FROM DUAL";
   for (int i = 0; i < 3; ++i)
     Count(now);
-  EXPECT_EQ(Hits(), 2u) << "a statement reading the clock always runs";
+  EXPECT_EQ(Hits(), 4u) << "a statement reading the clock always runs";
 }
 
 TEST_F(ResultCacheTest, SessionRowsAnswerAgainWhenTheyAreBackAsTheyWere) {
@@ -108,15 +123,15 @@ TEST_F(ResultCacheTest, SessionRowsAnswerAgainWhenTheyAreBackAsTheyWere) {
   Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (2, 'filtro')");
   for (int i = 0; i < 3; ++i)
     Count(keys);
-  EXPECT_EQ(Hits(), 1u);
+  EXPECT_EQ(Hits(), 2u);
 
   // Rows of another key come and go, as a legend's scratch rows do.
   Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (5, 'MI')");
   Count(keys);
-  EXPECT_EQ(Hits(), 1u) << "the session's rows differ";
+  EXPECT_EQ(Hits(), 2u) << "the session's rows differ";
   Execute("DELETE K.S WHERE CHAVE = 5");
   Count(keys);
-  EXPECT_EQ(Hits(), 2u) << "the same rows again";
+  EXPECT_EQ(Hits(), 3u) << "the same rows again";
 
   // The same values in a new row are other rows (their order may differ).
   Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (7, 'outro')");
@@ -124,7 +139,26 @@ TEST_F(ResultCacheTest, SessionRowsAnswerAgainWhenTheyAreBackAsTheyWere) {
   Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (2, 'filtro')");
   Execute("DELETE K.S WHERE CHAVE = 7");
   Count(keys);
-  EXPECT_EQ(Hits(), 2u);
+  EXPECT_EQ(Hits(), 3u);
+}
+
+TEST_F(ResultCacheTest, TheSessionsLanguageSettingsArePartOfTheState) {
+  const auto text = [&] {
+    Query query(connection);
+    query.SetSQL({"SELECT TO_CHAR(1.5, 'FM0D0') T, TO_CHAR(ID) || '' I FROM K.T WHERE ID = 1"});
+    query.Open();
+    return query.FieldByName("T").AsString();
+  };
+  EXPECT_EQ(text(), "1.5");
+  EXPECT_EQ(text(), "1.5");
+  EXPECT_EQ(Hits(), 1u);
+  // However the settings change (here by hand, as a test may), kept
+  // answers written in the old ones are not given.
+  Native().GetSession().Numeric = {',', '.'};
+  EXPECT_EQ(text(), "1,5");
+  Native().GetSession().Numeric = {'.', ','};
+  EXPECT_EQ(text(), "1.5");
+  EXPECT_EQ(Hits(), 2u) << "the first settings' answer again";
 }
 
 TEST_F(ResultCacheTest, ASessionWriteThatFailsKeepsTheWritesBeforeIt) {
@@ -150,7 +184,7 @@ TEST_F(ResultCacheTest, PendingSessionWritesHoldNoLockOnTheStoredTables) {
 TEST_F(ResultCacheTest, TheConnectionCountsWhatItWasSentAnsweredOrNot) {
   const Connection::Statistics before = connection.GetStatistics();
   for (int i = 0; i < 3; ++i)
-    Count("SELECT * FROM K.T");  // the third is answered from the kept result
+    Count("SELECT * FROM K.T");  // answered from the result kept at the first
   Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (5, 'MI')");
   EXPECT_THROW(Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (NULL, 'b')"), Error);
   const Connection::Statistics& after = connection.GetStatistics();
@@ -168,7 +202,7 @@ TEST_F(ResultCacheTest, AFetchLimitGivesTheFirstRowsAndNeverStandsForTheWholeRes
     return query.RecordCount();
   };
   EXPECT_EQ(rows(0), 2u);
-  EXPECT_EQ(rows(0), 2u);  // asked twice: kept
+  EXPECT_EQ(rows(0), 2u);  // kept
   EXPECT_EQ(rows(1), 1u);
   EXPECT_EQ(query.FieldCount(), 2u) << "the fields are all there";
   EXPECT_EQ(query.FieldByName("NOME").AsString(), "um");

@@ -23,6 +23,10 @@ constexpr std::size_t kRememberedOpens = 32;
 // About 10 MB of values in all: a whole day's rows of a two-column query
 // fit, and a large result never crowds out the rest for long.
 constexpr std::size_t kCachedCellsMax = 250000;
+// A result this small is kept from its first open (a page's list of batches
+// costs more to run twice than to hold); a larger one once it is asked for
+// again.
+constexpr std::size_t kKeptAtOnceCells = 1024;
 
 // 128 bits of a row as two independent lanes over the same 64-bit words:
 // a multiply and a shift per word, the finaliser of splitmix64 at the end.
@@ -173,9 +177,16 @@ std::uint64_t SqliteConnection::OthersCommits() {
              : 0;
 }
 
-std::array<std::uint64_t, 5> SqliteConnection::DataStamp() {
+std::array<std::uint64_t, 6> SqliteConnection::DataStamp() {
   const std::array<std::uint64_t, 2> digest = SessionDigest();
-  return {OthersCommits(), dataChanges_, sessionChanges_, digest[0], digest[1]};
+  // The settings answers are written in, however they were changed.
+  RowHasher settings;
+  settings.AddBytes(session_.NlsDateFormat.data(), session_.NlsDateFormat.size());
+  settings.Add(
+      (static_cast<std::uint64_t>(static_cast<unsigned char>(session_.Numeric.Decimal)) << 8) |
+      static_cast<unsigned char>(session_.Numeric.Group));
+  return {OthersCommits(), dataChanges_, sessionChanges_,
+          digest[0],       digest[1],    settings.Value()[0]};
 }
 
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params,
@@ -190,7 +201,7 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
 
   std::string key = std::to_string(prepared.Id);
   key += ResultKey({}, params);
-  const std::array<std::uint64_t, 5> stamp = DataStamp();
+  const std::array<std::uint64_t, 6> stamp = DataStamp();
   bool askedBefore = false;
   for (auto it = results_.begin(); it != results_.end(); ++it) {
     if (it->Stamp != stamp || it->Key != key) continue;
@@ -207,8 +218,8 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
   }
   ResultSet result = Run(prepared, params);
   CachedResult remembered{std::move(key), stamp, std::nullopt, 0};
-  if (askedBefore) {
-    const std::size_t cells = result.Rows.size() * result.Columns.size();
+  if (const std::size_t cells = result.Rows.size() * result.Columns.size();
+      askedBefore || cells <= kKeptAtOnceCells) {
     if (cells <= kCachedCellsMax) {
       remembered.Result = CachedResult::Kept{result.Columns, result.Rows};
       remembered.Cells = cells;

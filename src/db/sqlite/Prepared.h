@@ -36,9 +36,10 @@ struct SqliteConnection::Prepared {
 
 struct SqliteConnection::CachedResult {
   std::string Key;
-  std::array<std::uint64_t, 5> Stamp{};
-  // Empty until the same statement is asked again in the same state: most
-  // statements are opened once per state, and only repeats earn memory.
+  std::array<std::uint64_t, 6> Stamp{};
+  // Empty for a larger result until the same statement is asked again in
+  // the same state: most statements are opened once per state, and only
+  // repeats earn memory.
   struct Kept {
     std::vector<ColumnDesc> Columns;
     PackedRows Rows;

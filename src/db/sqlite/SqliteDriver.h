@@ -102,8 +102,9 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // All rows, or the first `maxRows` when that is not 0.
   ResultSet Run(Prepared& prepared, const ParamValues& params, std::size_t maxRows = 0);
   // What the database looked like: a change on this connection, another
-  // connection's commit, or a call that may change the session all move it.
-  std::array<std::uint64_t, 5> DataStamp();
+  // connection's commit, a call that may change the session or a change of
+  // the session's language settings all move it.
+  std::array<std::uint64_t, 6> DataStamp();
   // Counts the stored-table changes and marks the session digest stale as
   // rows change (SQLite's pre-update hook).
   static void RowChanging(void* self, sqlite3* db, int op, const char* database, const char* table,
