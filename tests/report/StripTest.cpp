@@ -4,6 +4,13 @@
 
 #include "report/Strip.h"
 
+// GCC 12 at -O2 takes the text alternative of a DrawOp built from a RectOp
+// for one whose string may be unset (a known false alarm of its
+// -Wmaybe-uninitialized with std::variant).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace r10::report {
 namespace {
 
