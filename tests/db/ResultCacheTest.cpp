@@ -142,6 +142,50 @@ TEST_F(ResultCacheTest, SessionRowsAnswerAgainWhenTheyAreBackAsTheyWere) {
   EXPECT_EQ(Hits(), 3u);
 }
 
+TEST_F(ResultCacheTest, ALargeScratchListIsSummedOnlyWhenARepeatMayNeedIt) {
+  const std::string light = "SELECT COUNT(*) N FROM K.S WHERE CHAVE = 2";
+  const std::string heavy = "SELECT COUNT(*) N FROM K.M A, K.M B WHERE A.ID <= 20";
+  const std::string one = "SELECT * FROM K.T WHERE ID = :ID";
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (2, 'filtro')");
+  Count(light);
+  Count(heavy);
+  EXPECT_EQ(Hits(), 0u);
+
+  // A whole day's list, as a legend writes it, then statements no other
+  // state has seen, twice each: answered again without summing the list.
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) SELECT 5, 'MI' FROM K.M");
+  const std::size_t sums = Native().SessionDigestSums();
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Count(one, 1), 1u);
+  EXPECT_EQ(Hits(), 1u);
+  EXPECT_EQ(Native().SessionDigestSums(), sums);
+
+  // Statements asked for before the list: only the sums could tell. A
+  // light one runs again rather than sum the list; for a heavy one the list
+  // is summed (here in vain), once for the state.
+  Count(light);
+  EXPECT_EQ(Native().SessionDigestSums(), sums);
+  Count(heavy);
+  Count(heavy);
+  EXPECT_EQ(Native().SessionDigestSums(), sums + 1);
+  EXPECT_EQ(Hits(), 2u);
+
+  // The list gone, the first state's answers are given again.
+  Execute("DELETE K.S WHERE CHAVE = 5");
+  Count(light);
+  Count(heavy);
+  EXPECT_EQ(Hits(), 4u);
+  // The list written again, row for row: the heavy answer kept with it.
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) SELECT 5, 'MI' FROM K.M");
+  Count(heavy);
+  EXPECT_EQ(Hits(), 5u);
+  // Other values in the same rows are another state.
+  Execute("DELETE K.S WHERE CHAVE = 5");
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) SELECT 5, 'MJ' FROM K.M");
+  Count(heavy);
+  EXPECT_EQ(Hits(), 5u);
+}
+
 TEST_F(ResultCacheTest, TheSessionsLanguageSettingsArePartOfTheState) {
   const auto text = [&] {
     Query query(connection);

@@ -27,6 +27,12 @@ constexpr std::size_t kCachedCellsMax = 250000;
 // costs more to run twice than to hold); a larger one once it is asked for
 // again.
 constexpr std::size_t kKeptAtOnceCells = 1024;
+// The session's rows are summed at once up to this many (a millisecond);
+// past it only when a statement asked for in another state needs them and
+// running it again would cost more: summing a row costs about as much as
+// this many of the engine's steps.
+constexpr std::int64_t kSummedAtOnceRows = 1000;
+constexpr std::uint64_t kStepsPerSummedRow = 10;
 
 // 128 bits of a row as two independent lanes over the same 64-bit words:
 // a multiply and a shift per word, the finaliser of splitmix64 at the end.
@@ -116,18 +122,21 @@ sqlite3_stmt* PrepareOrRaise(Session& session, sqlite3* db, const std::string& s
 
 }  // namespace
 
-void SqliteConnection::RowChanging(void* self, sqlite3*, int, const char* database, const char*,
+void SqliteConnection::RowChanging(void* self, sqlite3*, int op, const char* database, const char*,
                                    long long, long long) {
   auto& connection = *static_cast<SqliteConnection*>(self);
   if (std::strcmp(database, "temp") != 0) {
     ++connection.dataChanges_;
   } else {
     connection.sessionDigestStale_ = true;
+    if (op == SQLITE_INSERT) ++connection.sessionRows_;
+    if (op == SQLITE_DELETE) --connection.sessionRows_;
   }
 }
 
 std::array<std::uint64_t, 2> SqliteConnection::SessionDigest() {
-  if (!sessionDigestStale_) return sessionDigest_;
+  if (sessionDigestKnown_) return sessionDigest_;
+  ++digestSums_;
   std::vector<std::string> tables;
   {
     sqlite3_stmt* list = PrepareOrRaise(
@@ -157,7 +166,7 @@ std::array<std::uint64_t, 2> SqliteConnection::SessionDigest() {
     if (rc != SQLITE_DONE) throw Error(sqlite3_errmsg(db_));
   }
   sessionDigest_ = digest;
-  sessionDigestStale_ = false;
+  sessionDigestKnown_ = true;
   return digest;
 }
 
@@ -177,16 +186,39 @@ std::uint64_t SqliteConnection::OthersCommits() {
              : 0;
 }
 
-std::array<std::uint64_t, 6> SqliteConnection::DataStamp() {
-  const std::array<std::uint64_t, 2> digest = SessionDigest();
+SqliteConnection::StateStamp SqliteConnection::CurrentStamp() {
+  if (sessionDigestStale_) {
+    sessionDigestStale_ = false;
+    sessionDigestKnown_ = false;
+    ++sessionEpoch_;
+  }
   // The settings answers are written in, however they were changed.
   RowHasher settings;
   settings.AddBytes(session_.NlsDateFormat.data(), session_.NlsDateFormat.size());
   settings.Add(
       (static_cast<std::uint64_t>(static_cast<unsigned char>(session_.Numeric.Decimal)) << 8) |
       static_cast<unsigned char>(session_.Numeric.Group));
-  return {OthersCommits(), dataChanges_, sessionChanges_,
-          digest[0],       digest[1],    settings.Value()[0]};
+  StateStamp stamp;
+  stamp.Fixed = {OthersCommits(), dataChanges_, sessionChanges_, settings.Value()[0]};
+  stamp.Epoch = sessionEpoch_;
+  if (sessionDigestKnown_ || sessionRows_ <= kSummedAtOnceRows) stamp.Rows = SessionDigest();
+  return stamp;
+}
+
+bool SqliteConnection::WorthSumming(std::uint64_t steps) const {
+  return sessionRows_ <= 0 ||
+         steps / kStepsPerSummedRow >= static_cast<std::uint64_t>(sessionRows_);
+}
+
+bool SqliteConnection::SameState(const StateStamp& kept, StateStamp& current, std::uint64_t steps) {
+  if (kept.Fixed != current.Fixed) return false;
+  if (kept.Epoch == current.Epoch) return true;
+  if (!kept.Rows) return false;
+  if (!current.Rows) {
+    if (!WorthSumming(steps)) return false;
+    current.Rows = SessionDigest();
+  }
+  return *kept.Rows == *current.Rows;
 }
 
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params,
@@ -201,10 +233,15 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
 
   std::string key = std::to_string(prepared.Id);
   key += ResultKey({}, params);
-  const std::array<std::uint64_t, 6> stamp = DataStamp();
+  StateStamp stamp = CurrentStamp();
   bool askedBefore = false;
+  bool askedElsewhere = false;
   for (auto it = results_.begin(); it != results_.end(); ++it) {
-    if (it->Stamp != stamp || it->Key != key) continue;
+    if (it->Key != key) continue;
+    if (!SameState(it->Stamp, stamp, prepared.LastSteps)) {
+      askedElsewhere = true;
+      continue;
+    }
     if (it->Result) {
       ++resultHits_;
       // The most recently used go last, the last to be dropped.
@@ -216,8 +253,11 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
     results_.erase(it);
     break;
   }
+  // A statement asked for in other states may come back to this one.
+  if (askedElsewhere && !stamp.Rows && WorthSumming(prepared.LastSteps))
+    stamp.Rows = SessionDigest();
   ResultSet result = Run(prepared, params);
-  CachedResult remembered{std::move(key), stamp, std::nullopt, 0};
+  CachedResult remembered{std::move(key), std::move(stamp), std::nullopt, 0};
   if (const std::size_t cells = result.Rows.size() * result.Columns.size();
       askedBefore || cells <= kKeptAtOnceCells) {
     if (cells <= kCachedCellsMax) {

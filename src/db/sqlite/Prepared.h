@@ -23,6 +23,8 @@ struct SqliteConnection::Prepared {
   bool WritesSessionTable = false;      // its target is one of the session's own tables
   bool ReadsTheClock = false;           // its answer depends on the moment it runs
   std::vector<sqlite3_stmt*> CallArgs;  // one per call of a block, null without arguments
+  // The engine's steps in its last run: what running it again costs.
+  std::uint64_t LastSteps = 0;
 
   Prepared() = default;
   Prepared(const Prepared&) = delete;
@@ -36,7 +38,7 @@ struct SqliteConnection::Prepared {
 
 struct SqliteConnection::CachedResult {
   std::string Key;
-  std::array<std::uint64_t, 6> Stamp{};
+  StateStamp Stamp;
   // Empty for a larger result until the same statement is asked again in
   // the same state: most statements are opened once per state, and only
   // repeats earn memory.

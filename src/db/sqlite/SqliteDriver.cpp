@@ -593,6 +593,8 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
     result.Rows = std::move(converted);
   }
   result.Rows.Shrink();
+  prepared.LastSteps =
+      static_cast<std::uint64_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 1));
   for (std::size_t i = 0; i < width; ++i) {
     ColumnDesc& column = columns[i];
     if ((column.Type == DataType::AnsiString || column.Type == DataType::WideString) &&

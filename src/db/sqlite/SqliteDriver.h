@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,6 +92,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::size_t CachedStatementCount() const { return cache_.size(); }
   // How many opens were answered from the result cache (for tests).
   std::size_t ResultCacheHits() const { return resultHits_; }
+  // Times the session's rows were summed.
+  std::size_t SessionDigestSums() const { return digestSums_; }
   // Drops every prepared statement and what is known of the tables.
   void ForgetStatements();
 
@@ -101,10 +104,22 @@ class SqliteConnection : public DriverConnection, private Catalog {
   Prepared& Prepare(std::string_view sql);
   // All rows, or the first `maxRows` when that is not 0.
   ResultSet Run(Prepared& prepared, const ParamValues& params, std::size_t maxRows = 0);
-  // What the database looked like: a change on this connection, another
-  // connection's commit, a call that may change the session or a change of
-  // the session's language settings all move it.
-  std::array<std::uint64_t, 6> DataStamp();
+  // What the database looked like when a result was read.
+  struct StateStamp {
+    // Another connection's commit, a change of a stored table on this one,
+    // a call that may change the session, the session's language settings.
+    std::array<std::uint64_t, 4> Fixed{};
+    // Moves with every write of the session's own tables.
+    std::uint64_t Epoch = 0;
+    // The session's rows, when they were summed for this epoch.
+    std::optional<std::array<std::uint64_t, 2>> Rows;
+  };
+  StateStamp CurrentStamp();
+  // Whether a result read in `kept` answers now; sums the session's rows
+  // into `current` when only they can tell and running again would cost
+  // more (`steps`, the statement's last run).
+  bool SameState(const StateStamp& kept, StateStamp& current, std::uint64_t steps);
+  bool WorthSumming(std::uint64_t steps) const;
   // Counts the stored-table changes and marks the session digest stale as
   // rows change (SQLite's pre-update hook).
   static void RowChanging(void* self, sqlite3* db, int op, const char* database, const char* table,
@@ -145,12 +160,20 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::uint64_t sessionChanges_ = 0;
   // The rows of the session's own tables (rowids and values), summed as
   // 128-bit hashes: equal digests in one epoch of `sessionChanges_` mean
-  // the same rows, however they came back to them. Summed again from the
-  // tables only when an open asks after a change: scratch lists are
-  // rewritten row by row far more often than they are read.
+  // the same rows, however they came back to them. Summed from the tables
+  // at most once per epoch, and for a large epoch only when a statement
+  // asked for before may be answered by it: a legend's scratch lists are
+  // rewritten with a whole day's rows before statements no other state
+  // has seen.
   std::array<std::uint64_t, 2> SessionDigest();
   std::array<std::uint64_t, 2> sessionDigest_{};
+  bool sessionDigestKnown_ = false;
+  // Set by every write of the session's tables: the next stamp opens an epoch.
   bool sessionDigestStale_ = true;
+  std::uint64_t sessionEpoch_ = 0;
+  // Rows in the session's tables, as the writes counted them.
+  std::int64_t sessionRows_ = 0;
+  std::size_t digestSums_ = 0;
   std::uint64_t preparedCount_ = 0;
   std::size_t resultHits_ = 0;
   sqlite3_stmt* dataVersion_ = nullptr;
