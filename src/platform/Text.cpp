@@ -215,6 +215,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
+  // A name is most often looked up as it is written.
+  if (a == b) return true;
   // Names of parameters and fields are ASCII: byte by byte until a byte
   // that starts a longer sequence, then code point by code point.
   std::size_t i = 0;

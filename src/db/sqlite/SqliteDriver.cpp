@@ -369,6 +369,7 @@ SqliteConnection::~SqliteConnection() {
 }
 
 void SqliteConnection::ForgetStatements() {
+  lastPrepared_ = nullptr;
   cache_.clear();
   tables_.clear();
 }
@@ -412,7 +413,14 @@ const FunctionInfo* SqliteConnection::FindFunction(const std::string& name) {
 }
 
 SqliteConnection::Prepared& SqliteConnection::Prepare(std::string_view sql) {
-  if (const auto found = cache_.find(sql); found != cache_.end()) return *found->second;
+  // A statement run once per row is the one run last: its text is compared,
+  // not hashed again.
+  if (lastPrepared_ && sql == lastPrepared_->first) return *lastPrepared_->second;
+  if (const auto found = cache_.find(sql); found != cache_.end()) {
+    lastPrepared_ = &*found;
+    return *found->second;
+  }
+  lastPrepared_ = nullptr;
   if (cache_.size() >= kMaxCachedStatements) cache_.clear();
   auto prepared = std::make_unique<Prepared>();
   prepared->Tr = Translate(sql, *this);
@@ -438,7 +446,8 @@ SqliteConnection::Prepared& SqliteConnection::Prepare(std::string_view sql) {
     prepared->CallArgs.push_back(nullptr);
     if (!call.ArgsSql.empty()) prepared->CallArgs.back() = compile(call.ArgsSql);
   }
-  return *cache_.emplace(std::string(sql), std::move(prepared)).first->second;
+  lastPrepared_ = &*cache_.emplace(std::string(sql), std::move(prepared)).first;
+  return *lastPrepared_->second;
 }
 
 std::string SqliteConnection::TranslatedText(std::string_view sql) {

@@ -149,6 +149,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
     }
   };
   std::unordered_map<std::string, std::unique_ptr<Prepared>, TextHash, std::equal_to<>> cache_;
+  // The entry found last (elements stay put until the cache is cleared).
+  const std::pair<const std::string, std::unique_ptr<Prepared>>* lastPrepared_ = nullptr;
   std::map<std::string, std::vector<CatalogColumn>> tables_;
   std::vector<std::unique_ptr<FunctionBinding>> bindings_;
   // Recent results by statement and parameter values: a band that re-opens
