@@ -104,9 +104,11 @@ void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
   Q_Anomalias.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
   Q_Anomalias.ParamByName("FILTRARCAMARA").SetAsInteger(filtros.filtrarCamara);
   Q_Anomalias.Open();
+  // Found once: the loop runs once per half carcass of the day.
+  const db::Field& sigla = Q_Anomalias.FieldByName("SIGLA");
+  const db::Field& anomalias = Q_Anomalias.FieldByName("ANOMALIAS");
   for (Q_Anomalias.First(); !Q_Anomalias.Eof(); Q_Anomalias.Next()) {
-    InsereClausulaQtde(kChaveLegendaProcedencia, Q_Anomalias.FieldByName("SIGLA").AsString(), 1);
-    const db::Field& anomalias = Q_Anomalias.FieldByName("ANOMALIAS");
+    InsereClausulaQtde(kChaveLegendaProcedencia, sigla.AsString(), 1);
     if (anomalias.IsNull()) continue;
     for (const std::string& code : platform::SplitDelimitedText(anomalias.AsString())) {
       try {
