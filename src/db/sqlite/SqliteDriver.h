@@ -120,8 +120,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // more (`steps`, the statement's last run).
   bool SameState(const StateStamp& kept, StateStamp& current, std::uint64_t steps);
   bool WorthSumming(std::uint64_t steps) const;
-  // Counts the stored-table changes and marks the session digest stale as
-  // rows change (SQLite's pre-update hook).
+  // Counts the stored-table changes, and the session's rows as they come and
+  // go, each of their writes opening a new epoch (SQLite's pre-update hook).
   static void RowChanging(void* self, sqlite3* db, int op, const char* database, const char* table,
                           long long oldRowid, long long newRowid);
   // Moves whenever another connection commits.
