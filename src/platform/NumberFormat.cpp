@@ -1,7 +1,10 @@
 #include "platform/NumberFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -179,12 +182,44 @@ std::string Shortest(double value, const FormatSettings& settings) {
 
 }  // namespace
 
+namespace {
+
+// A pattern read once: a report formats every row with the same few.
+struct Pattern {
+  std::string Text;
+  std::vector<std::string_view> Texts;  // into Text
+  std::vector<Section> Sections;
+};
+
+// Shared by the library's threads. Not thread_local: a thread-exit
+// destructor would keep MinGW's runtime from unloading the DLL.
+std::shared_ptr<const Pattern> CachedPattern(std::string_view text) {
+  static std::mutex mutex;
+  static std::array<std::shared_ptr<const Pattern>, 8> patterns;
+  static std::size_t next = 0;
+  {
+    const std::lock_guard lock(mutex);
+    for (const auto& pattern : patterns)
+      if (pattern && pattern->Text == text) return pattern;
+  }
+  auto read = std::make_shared<Pattern>();
+  read->Text = std::string(text);
+  read->Texts = SplitSections(read->Text);
+  for (const std::string_view t : read->Texts)
+    read->Sections.push_back(Analyse(t));
+  const std::lock_guard lock(mutex);
+  patterns[next] = read;
+  next = (next + 1) % patterns.size();
+  return read;
+}
+
+}  // namespace
+
 std::string FormatFloat(std::string_view pattern, double value, const FormatSettings& settings) {
   if (pattern.empty() || !std::isfinite(value)) return Shortest(value, settings);
-  const std::vector<std::string_view> texts = SplitSections(pattern);
-  std::vector<Section> sections;
-  for (const std::string_view t : texts)
-    sections.push_back(Analyse(t));
+  const std::shared_ptr<const Pattern> kept = CachedPattern(pattern);
+  const std::vector<std::string_view>& texts = kept->Texts;
+  const std::vector<Section>& sections = kept->Sections;
 
   const Section& positive = sections[0];
   if (sections.size() >= 3 && IsZeroAt(value, positive.MaxDecimals) && !texts[2].empty())

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/Error.h"
@@ -175,22 +177,30 @@ NumberMask ReadNumberMask(std::string_view format) {
   return mask;
 }
 
-const NumberMask& CachedNumberMask(std::string_view format) {
-  thread_local std::array<NumberMask, 4> masks;
-  thread_local std::size_t next = 0;
-  for (const NumberMask& mask : masks)
-    if (mask.Size != 0 && mask.Format == format) return mask;
-  NumberMask& slot = masks[next];
-  slot = ReadNumberMask(format);
+// Shared by the library's threads. Not thread_local: a thread-exit
+// destructor would keep MinGW's runtime from unloading the DLL.
+std::shared_ptr<const NumberMask> CachedNumberMask(std::string_view format) {
+  static std::mutex mutex;
+  static std::array<std::shared_ptr<const NumberMask>, 4> masks;
+  static std::size_t next = 0;
+  {
+    const std::lock_guard lock(mutex);
+    for (const auto& mask : masks)
+      if (mask && mask->Format == format) return mask;
+  }
+  auto read = std::make_shared<const NumberMask>(ReadNumberMask(format));
+  const std::lock_guard lock(mutex);
+  masks[next] = read;
   next = (next + 1) % masks.size();
-  return slot;
+  return read;
 }
 
 }  // namespace
 
 std::string FormatNumber(double value, std::string_view format, NumericCharacters chars) {
   if (!std::isfinite(value)) InvalidFormat();
-  const NumberMask& mask = CachedNumberMask(format);
+  const std::shared_ptr<const NumberMask> kept = CachedNumberMask(format);
+  const NumberMask& mask = *kept;
   const bool fm = mask.Fm;
   const std::string& intPart = mask.IntPart;
   const std::string& fracPart = mask.FracPart;
