@@ -1,14 +1,14 @@
 #include "platform/NumberFormat.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FormatSettings.h"
+#include "platform/KeptByText.h"
 
 namespace r10::platform {
 namespace {
@@ -191,26 +191,16 @@ struct Pattern {
   std::vector<Section> Sections;
 };
 
-// Shared by the library's threads. Not thread_local: a thread-exit
-// destructor would keep MinGW's runtime from unloading the DLL.
 std::shared_ptr<const Pattern> CachedPattern(std::string_view text) {
-  static std::mutex mutex;
-  static std::array<std::shared_ptr<const Pattern>, 8> patterns;
-  static std::size_t next = 0;
-  {
-    const std::lock_guard lock(mutex);
-    for (const auto& pattern : patterns)
-      if (pattern && pattern->Text == text) return pattern;
-  }
-  auto read = std::make_shared<Pattern>();
-  read->Text = std::string(text);
-  read->Texts = SplitSections(read->Text);
-  for (const std::string_view t : read->Texts)
-    read->Sections.push_back(Analyse(t));
-  const std::lock_guard lock(mutex);
-  patterns[next] = read;
-  next = (next + 1) % patterns.size();
-  return read;
+  static KeptByText<Pattern, 8> patterns;
+  return patterns.Get(text, [](std::string_view written) {
+    auto read = std::make_shared<Pattern>();
+    read->Text = std::string(written);
+    read->Texts = SplitSections(read->Text);
+    for (const std::string_view t : read->Texts)
+      read->Sections.push_back(Analyse(t));
+    return std::shared_ptr<const Pattern>(std::move(read));
+  });
 }
 
 }  // namespace

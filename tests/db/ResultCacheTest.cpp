@@ -189,7 +189,7 @@ TEST_F(ResultCacheTest, ALargeScratchListIsSummedOnlyWhenARepeatMayNeedIt) {
 TEST_F(ResultCacheTest, TheSessionsLanguageSettingsArePartOfTheState) {
   const auto text = [&] {
     Query query(connection);
-    query.SetSQL({"SELECT TO_CHAR(1.5, 'FM0D0') T, TO_CHAR(ID) || '' I FROM K.T WHERE ID = 1"});
+    query.SetSQL({"SELECT TO_CHAR(1.5, 'FM0D0') T FROM K.T WHERE ID = 1"});
     query.Open();
     return query.FieldByName("T").AsString();
   };

@@ -1,15 +1,14 @@
 #include "db/sqlite/OracleFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
+#include "platform/KeptByText.h"
 #include "platform/NumberText.h"
 #include "platform/Text.h"
 
@@ -138,7 +137,6 @@ namespace {
 // A number format read once: a statement formats every row with the same
 // few masks.
 struct NumberMask {
-  std::string Format;  // as written
   bool Fm = false;
   std::string IntPart;
   std::string FracPart;
@@ -151,7 +149,6 @@ struct NumberMask {
 
 NumberMask ReadNumberMask(std::string_view format) {
   NumberMask mask;
-  mask.Format = std::string(format);
   std::string fmt = platform::UpperCase(format);
   if (fmt.rfind("FM", 0) == 0) {
     mask.Fm = true;
@@ -177,22 +174,11 @@ NumberMask ReadNumberMask(std::string_view format) {
   return mask;
 }
 
-// Shared by the library's threads. Not thread_local: a thread-exit
-// destructor would keep MinGW's runtime from unloading the DLL.
 std::shared_ptr<const NumberMask> CachedNumberMask(std::string_view format) {
-  static std::mutex mutex;
-  static std::array<std::shared_ptr<const NumberMask>, 4> masks;
-  static std::size_t next = 0;
-  {
-    const std::lock_guard lock(mutex);
-    for (const auto& mask : masks)
-      if (mask && mask->Format == format) return mask;
-  }
-  auto read = std::make_shared<const NumberMask>(ReadNumberMask(format));
-  const std::lock_guard lock(mutex);
-  masks[next] = read;
-  next = (next + 1) % masks.size();
-  return read;
+  static platform::KeptByText<NumberMask, 4> masks;
+  return masks.Get(format, [](std::string_view text) {
+    return std::make_shared<const NumberMask>(ReadNumberMask(text));
+  });
 }
 
 }  // namespace

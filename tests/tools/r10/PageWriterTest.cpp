@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
