@@ -254,7 +254,29 @@ TEST_F(OracleDialectTest, AnalyticCountsPeersAndDistinctAppliesAfterwards) {
        {"1|2", "1|2", "2|1"}},
       {"SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id) FROM b ORDER BY 1", {"1|2", "2|1"}},
       {"SELECT st, SUM(k) OVER () FROM b ORDER BY st, k", {"A|16", "B|16", "B|16"}},
+      // Ordered by the partition's own columns: every row is a peer, the
+      // frame is the whole partition, NULL partition included.
+      {"SELECT x, COUNT(*) OVER (PARTITION BY s, x ORDER BY x DESC NULLS FIRST) FROM t "
+       "ORDER BY 1, 2",
+       {"1|1", "1|1", "2|1", "<null>|1"}},
+      {"SELECT x, COUNT(s) OVER (PARTITION BY x ORDER BY x) FROM t ORDER BY 1, 2",
+       {"1|1", "1|1", "2|1", "<null>|1"}},
+      // Ordered by anything else: a running aggregate; ranking keeps its order.
+      {"SELECT a_id, k, SUM(k) OVER (PARTITION BY a_id ORDER BY k) FROM b ORDER BY 1, 2",
+       {"1|5|5", "1|6|11", "2|5|5"}},
+      {"SELECT a_id, RANK() OVER (PARTITION BY a_id ORDER BY a_id), "
+       "ROW_NUMBER() OVER (PARTITION BY a_id ORDER BY a_id) FROM b ORDER BY 1, 3",
+       {"1|1|1", "1|1|2", "2|1|1"}},
   }));
+  auto over = [&](const char* select) {
+    const std::string sql = db.Native().TranslatedText(select);
+    return sql.substr(sql.find(" OVER ("));
+  };
+  EXPECT_EQ(over("SELECT COUNT(*) OVER (PARTITION BY a_id, st ORDER BY st, a_id) FROM b")
+                .find("ORDER BY"),
+            std::string::npos);
+  EXPECT_NE(over("SELECT SUM(k) OVER (PARTITION BY a_id ORDER BY k) FROM b").find("ORDER BY"),
+            std::string::npos);
 }
 
 TEST_F(OracleDialectTest, MinAndMaxOverAPartitionOfTheirOwnColumnAreThatColumn) {

@@ -196,11 +196,41 @@ std::string Translator::EmitWindow(const Expr& e, const Scope* scope) {
       sql += EmitExpr(*e.Over->PartitionBy[i], scope);
     }
   }
-  if (!e.Over->OrderBy.empty()) {
+  if (!e.Over->OrderBy.empty() && !OrderedByItsPartition(e, scope)) {
     if (!e.Over->PartitionBy.empty()) sql += " ";
     sql += "ORDER BY " + EmitOrder(e.Over->OrderBy, scope);
   }
   return sql + ")";
+}
+
+bool Translator::PlacedColumn(const Expr& c, const Scope* scope) {
+  if (c.Kind != ExprKind::Column || c.OuterMarker || ColumnAsFunction(c, scope)) return false;
+  const Source* src = ResolveSource(c.Ident, scope);
+  const std::string column = c.Ident.CanonicalPart(c.Ident.Parts.size() - 1);
+  return src && std::any_of(src->Columns.begin(), src->Columns.end(), [&](const OutputColumn& o) {
+           return platform::SameText(o.Name, column);
+         });
+}
+
+// An aggregate ordered by nothing but its partition's columns sees every
+// row of the partition as a peer of the current one: its frame is the
+// whole partition, as without the order, and the engine is spared the
+// comparison of peers row by row. Ranking functions keep their order.
+bool Translator::OrderedByItsPartition(const Expr& e, const Scope* scope) {
+  const std::string name = e.Ident.Canonical();
+  if (name != "COUNT" && name != "SUM" && name != "AVG" && name != "MIN" && name != "MAX")
+    return false;
+  std::vector<std::string> partition;
+  for (const ExprPtr& part : e.Over->PartitionBy) {
+    if (PlacedColumn(*part, scope)) partition.push_back(EmitExpr(*part, scope));
+  }
+  for (const OrderItem& order : e.Over->OrderBy) {
+    if (!PlacedColumn(*order.Value, scope)) return false;
+    if (std::find(partition.begin(), partition.end(), EmitExpr(*order.Value, scope)) ==
+        partition.end())
+      return false;
+  }
+  return true;
 }
 
 // MIN or MAX of a column over a window partitioned by that same column is
@@ -211,14 +241,7 @@ std::string Translator::EmitWindow(const Expr& e, const Scope* scope) {
 std::string Translator::ConstantOverPartition(const Expr& e, const std::string& name,
                                               const Scope* scope) {
   if (!e.Over || e.Distinct || (name != "MAX" && name != "MIN") || e.Args.size() != 1) return "";
-  auto placed = [&](const Expr& c) {
-    if (c.Kind != ExprKind::Column || c.OuterMarker || ColumnAsFunction(c, scope)) return false;
-    const Source* src = ResolveSource(c.Ident, scope);
-    const std::string column = c.Ident.CanonicalPart(c.Ident.Parts.size() - 1);
-    return src && std::any_of(src->Columns.begin(), src->Columns.end(), [&](const OutputColumn& o) {
-             return platform::SameText(o.Name, column);
-           });
-  };
+  auto placed = [&](const Expr& c) { return PlacedColumn(c, scope); };
   if (!placed(*e.Args[0])) return "";
   for (const ExprPtr& part : e.Over->PartitionBy)
     if (!placed(*part)) return "";

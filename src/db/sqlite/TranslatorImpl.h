@@ -146,6 +146,9 @@ class Translator {
   std::string EmitArgs(const Expr& e, const Scope* scope, std::size_t from = 0);
   std::string EmitWindow(const Expr& e, const Scope* scope);
   std::string ConstantOverPartition(const Expr& e, const std::string& name, const Scope* scope);
+  // A column reference this translation can place (a source that has it).
+  bool PlacedColumn(const Expr& c, const Scope* scope);
+  bool OrderedByItsPartition(const Expr& e, const Scope* scope);
   std::string EmitFunction(const Expr& e, const Scope* scope);
   // DECODE compares with NULL matching NULL, converts the operand to the
   // first search's kind, and gives text whenever its first result is text or
