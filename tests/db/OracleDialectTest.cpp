@@ -138,6 +138,11 @@ TEST_F(OracleDialectTest, EmptyStringIsNullAndConcatenationSkipsNulls) {
       {"SELECT TRIM('   ') FROM DUAL", {"<null>"}},
       {"SELECT SUBSTR('abc', 4) FROM DUAL", {"<null>"}},
       {"SELECT 'x' || 100.0 || '|' || 0.5 || '|' || -0.5 FROM DUAL", {"x100|.5|-.5"}},
+      {"SELECT -12 || NULL || 7 || 1e-30 || 1e20 FROM DUAL",
+       {"-127.000000000000000000000000000001100000000000000000000"}},
+      // Longer than any one part's room.
+      {"SELECT LENGTH(RPAD('a', 300, 'b') || 12 || NULL || RPAD('c', 100, 'd')) FROM DUAL",
+       {"402"}},
   }));
 }
 

@@ -12,10 +12,22 @@ TEST(NumberTextTest, ShortestDigitsWithoutLeadingOrTrailingZeros) {
   const struct {
     double Value;
     const char* Text;
-  } cases[] = {{0.5, ".5"},     {-0.5, "-.5"},
-               {1.5, "1.5"},    {100, "100"},
-               {0, "0"},        {1e20, "100000000000000000000"},
-               {0.001, ".001"}, {123456.785, "123456.785"}};
+  } cases[] = {{0.5, ".5"},
+               {-0.5, "-.5"},
+               {1.5, "1.5"},
+               {100, "100"},
+               {0, "0"},
+               {1e20, "100000000000000000000"},
+               {0.001, ".001"},
+               {123456.785, "123456.785"},
+               // Whole numbers, on both sides of where their digits are
+               // written directly.
+               {-0.0, "0"},
+               {-45, "-45"},
+               {999999999999999, "999999999999999"},
+               {-999999999999999, "-999999999999999"},
+               {1e15, "1000000000000000"},
+               {123456789012345678.0, "123456789012345680"}};
   for (const auto& c : cases)
     EXPECT_EQ(NumberText(c.Value, {}), c.Text) << c.Value;
   EXPECT_EQ(NumberText(2.25, {',', '.'}), "2,25");

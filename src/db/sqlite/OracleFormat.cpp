@@ -1,7 +1,9 @@
 #include "db/sqlite/OracleFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -257,6 +259,14 @@ double RoundDecimal(double value, int decimals) {
 std::string NumberText(double value, NumericCharacters chars) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "~" : "-~";
+  // Whole numbers well inside a double's exact integers (most of a report's)
+  // are their digits: no shortest-form search.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    char digits[24];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+    return std::string(digits, end);
+  }
   const platform::DecimalDigits d = platform::ShortestDigits(value);
   if (d.Digits == "0") return "0";
   std::string out = d.Negative ? "-" : "";

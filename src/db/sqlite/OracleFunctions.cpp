@@ -1,6 +1,8 @@
 #include "db/sqlite/OracleFunctions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -75,25 +77,55 @@ void Guard(sqlite3_context* context, Body body) {
 
 R10_FN(Concat) {
   Guard(c, [&] {
-    std::string out;
+    // One buffer of the whole length, handed to SQLite as it is: texts are
+    // copied where they lie, numbers written in the session's way (fewer
+    // than 64 characters each).
+    constexpr std::size_t kNumberRoom = 64;
+    std::size_t room = 1;
+    for (int i = 0; i < argc; ++i) {
+      switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+          break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+          room += kNumberRoom;
+          break;
+        default:
+          room += static_cast<std::size_t>(sqlite3_value_bytes(argv[i]));
+          break;
+      }
+    }
+    auto* out = static_cast<char*>(sqlite3_malloc64(room));
+    if (!out) return sqlite3_result_error_nomem(c);
+    std::size_t length = 0;
+    auto append = [&](const char* text, std::size_t size) {
+      std::memcpy(out + length, text, std::min(size, room - 1 - length));
+      length += std::min(size, room - 1 - length);
+    };
     for (int i = 0; i < argc; ++i) {
       sqlite3_value* v = argv[i];
       switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
           break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB:
-          // Appended where it lies: most parts of a concatenation are texts.
-          if (const unsigned char* text = sqlite3_value_text(v))
-            out.append(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_value_bytes(v)));
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+          const std::string number = AsText(v, SessionOf(c));
+          append(number.data(), number.size());
           break;
+        }
         default:
-          out += AsText(v, SessionOf(c));
+          if (const unsigned char* text = sqlite3_value_text(v))
+            append(reinterpret_cast<const char*>(text),
+                   static_cast<std::size_t>(sqlite3_value_bytes(v)));
           break;
       }
     }
-    ResultText(c, out);
+    // Oracle has no empty string: an empty result is NULL.
+    if (length == 0) {
+      sqlite3_free(out);
+      return sqlite3_result_null(c);
+    }
+    sqlite3_result_text64(c, out, length, sqlite3_free, SQLITE_UTF8);
   });
 }
 
