@@ -26,6 +26,10 @@ TDadosRelatorio::TDadosRelatorio(db::Connection& connection)
   qLegendaAnomalias.SetSQL(kQLegendaAnomalias);
   Q_Anomalias.SetSQL(kQAnomalias);
   insereQtde_.SetSQL(kInsereClausulaQtde);
+  // Found once: the legend preparation inserts a row per half carcass.
+  insereChave_ = &insereQtde_.ParamByName("CHAVE");
+  insereHabilitacao_ = &insereQtde_.ParamByName("HABILITACAO");
+  insereQuantidade_ = &insereQtde_.ParamByName("QTDE");
 }
 
 void TDadosRelatorio::Reopen(db::DataSet& dataSet) {
@@ -86,9 +90,9 @@ void TDadosRelatorio::AbreLotes(const TEscolhasRelatorio& escolhas,
 
 void TDadosRelatorio::InsereClausulaQtde(std::int32_t chave, const std::string& texto,
                                          double quantidade) {
-  insereQtde_.ParamByName("CHAVE").SetAsInteger(chave);
-  insereQtde_.ParamByName("HABILITACAO").SetAsString(texto);
-  insereQtde_.ParamByName("QTDE").SetAsFloat(quantidade);
+  insereChave_->SetAsInteger(chave);
+  insereHabilitacao_->SetAsString(texto);
+  insereQuantidade_->SetAsFloat(quantidade);
   insereQtde_.ExecSQL();
 }
 

@@ -77,6 +77,9 @@ class TDadosRelatorio {
 
   db::Connection& connection_;
   db::Query insereQtde_;
+  db::Param* insereChave_ = nullptr;
+  db::Param* insereHabilitacao_ = nullptr;
+  db::Param* insereQuantidade_ = nullptr;
   // The chamber whose openings TotalCamara holds, and those openings.
   double camaraSomada_ = 0;
   std::vector<double> aberturasSomadas_;
