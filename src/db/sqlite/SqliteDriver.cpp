@@ -6,6 +6,7 @@
 #include <ctime>
 #include <sqlite3.h>
 #include <utility>
+#include <variant>
 
 #include "db/sqlite/DatabaseFile.h"
 #include "db/sqlite/OracleFunctions.h"
@@ -110,9 +111,17 @@ void BindValue(sqlite3_stmt* statement, int index, const Variant& value) {
     const Bytes& bytes = value.AsBytes();
     sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()),
                       SQLITE_TRANSIENT);
+  } else if (const auto* held = std::get_if<std::string>(&value.Raw()); held && value.IsText()) {
+    // Oracle keeps no empty strings. The caller's text outlives the run
+    // (every run resets and clears its bindings): SQLite reads it in place.
+    if (held->empty()) {
+      sqlite3_bind_null(statement, index);
+    } else {
+      sqlite3_bind_text(statement, index, held->data(), static_cast<int>(held->size()),
+                        SQLITE_STATIC);
+    }
   } else if (value.IsText()) {
     const std::string text = value.AsString();
-    // Oracle keeps no empty strings.
     if (text.empty()) {
       sqlite3_bind_null(statement, index);
     } else {
