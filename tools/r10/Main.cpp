@@ -6,6 +6,9 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "DemoDatabase.h"
 #include "ReportCommand.h"
@@ -24,6 +27,13 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // A report allocates and frees buffers of a chamber's size (megabytes)
+  // again and again: kept in the heap rather than mapped and unmapped each
+  // time, their pages are not faulted in anew.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   const std::vector<std::string> arguments(argv + 2, argv + argc);
