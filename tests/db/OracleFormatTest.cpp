@@ -71,6 +71,17 @@ TEST(FormatNumberTest, RoundsDecimalDigitsHalfAwayFromZero) {
       {-0.4, "00", " 00"},
       {99.5, "00", "###"},
       {1234, "9,999", " 1,234"},
+      // Whole numbers, the report's batch and sequence masks among them.
+      {123, "00000000000000000000000000000000000000", " 00000000000000000000000000000000000123"},
+      {-45, "0000", "-0045"},
+      {0, "FM0000", "0000"},
+      {7, "FM99", "7"},
+      {-7, "FM99", "-7"},
+      {100, "999", " 100"},
+      {0, "FM990D00", "0.00"},
+      {3, "FM999900D00", "03.00"},
+      {-0.0, "90", "  0"},
+      {1000, "999", "####"},
   };
   // Twice over: masks read once are kept, a few at a time.
   for (int pass = 0; pass < 2; ++pass) {

@@ -25,6 +25,18 @@ namespace {
 // places: integer part (no leading zeros, empty for 0) and exactly
 // `decimals` fraction digits.
 void RoundedDigits(double value, int decimals, std::string& integer, std::string& fraction) {
+  // A whole number well inside a double's exact integers is its digits.
+  if (value < 1e15 && value == std::trunc(value)) {
+    integer.clear();
+    if (value != 0) {
+      char digits[24];
+      const auto end =
+          std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+      integer.assign(digits, end);
+    }
+    fraction.assign(static_cast<std::size_t>(decimals), '0');
+    return;
+  }
   const platform::DecimalDigits d = platform::ShortestDigits(value);
   // All digits with the point after `point` of them.
   std::string digits = d.Digits == "0" ? std::string() : d.Digits;
@@ -210,17 +222,20 @@ std::string FormatNumber(double value, std::string_view format, NumericCharacter
   std::size_t printFrom =
       std::min(firstDigit, firstZero == std::string::npos ? intSlots : firstZero);
   if (printFrom == intSlots && decimals == 0 && intSlots > 0) printFrom = intSlots - 1;
-  const std::string padded = std::string(intSlots - integer.size(), '0') + integer;
-  std::string out;
+  // Written in place: a group separator per mask character at most, the
+  // sign and the decimal character besides.
+  std::string body(intPart.size() + fraction.size() + 2, ' ');
+  std::size_t n = 0;
+  if (negative) body[n++] = '-';
   std::size_t slot = 0;
   bool printed = false;
   for (char c : intPart) {
     if (c == 'G' || c == ',') {
-      if (printed) out += c == 'G' ? chars.Group : ',';
+      if (printed) body[n++] = c == 'G' ? chars.Group : ',';
       continue;
     }
     if (slot >= printFrom) {
-      out += padded[slot];
+      body[n++] = slot < firstDigit ? '0' : integer[slot - firstDigit];
       printed = true;
     }
     ++slot;
@@ -234,12 +249,14 @@ std::string FormatNumber(double value, std::string_view format, NumericCharacter
       while (keep > forced && fraction[keep - 1] == '0')
         --keep;
     }
-    out += decimalChar;
-    out += fraction.substr(0, keep);
+    body[n++] = decimalChar;
+    for (std::size_t i = 0; i < keep; ++i)
+      body[n++] = fraction[i];
   }
-  if (negative) out.insert(0, "-");
-  if (!fm && out.size() < mask.Size + 1) out.insert(0, mask.Size + 1 - out.size(), ' ');
-  return out;
+  body.resize(n);
+  if (fm || body.size() >= mask.Size + 1) return body;
+  std::string out(mask.Size + 1 - body.size(), ' ');
+  return out + body;
 }
 
 double RoundDecimal(double value, int decimals) {
