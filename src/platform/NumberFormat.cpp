@@ -84,11 +84,16 @@ Section Analyse(std::string_view text) {
 // The exact decimal digits of |value| rounded half away from zero to
 // `decimals` places: integer part and fraction part.
 void RoundedDigits(double value, int decimals, std::string& integerPart, std::string& fraction) {
-  // Enough places to tell an exact tie from a near one for any value the
-  // reports print.
+  // One place more, correctly rounded, decides unless it is a 5: the value
+  // may then be a tie, which only enough places tell from a near one (for
+  // any value the reports print).
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::fixed, decimals + 30);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                              std::chars_format::fixed, decimals + 1);
+  if (result.ptr[-1] == '5') {
+    result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                           std::chars_format::fixed, decimals + 30);
+  }
   std::string digits(buffer, result.ptr);
   const std::size_t point = digits.find('.');
   integerPart = digits.substr(0, point);

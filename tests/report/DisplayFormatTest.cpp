@@ -46,6 +46,13 @@ TEST(FormatFloatTest, PatternsOfTheReports) {
       {"\"R$ \"#,0.00", 10, "R$ 10,00", "R$ 10.00"},
       {"", 0.1, "0,1", "0.1"},
       {"", 1e20, "1E20", "1E20"},
+      // One place past the last decides unless it is a 5.
+      {"0", 2.5, "3", "3"},             // exact tie
+      {"0", 0.96, "1", "1"},            // carried while rounding one place more
+      {"0.0", 9.96, "10,0", "10.0"},    // carried into a new digit
+      {"0.00", 0.045, "0,04", "0.04"},  // 0.04499999... in binary
+      {"0.000", 0.99996, "1,000", "1.000"},
+      {"0.00", 5.62, "5,62", "5.62"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::FormatFloat(c.Pattern, c.Value, Brazil()), c.Brazil)
