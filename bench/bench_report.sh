@@ -4,8 +4,10 @@
 # carcasses, 60,000 half carcasses), beside the benchmark document of the
 # same number of rows (`bench_workload N`, bench-workload.md) in the same
 # run: the two alternate, so a machine shared with other work slows both
-# alike. Prints, per day, the median wall time of RUNS runs of each, their
-# ratio, the peak memory of each (/usr/bin/time), and the tool's own split of
+# alike. Prints, per day, the median wall time of RUNS runs of each (to the
+# millisecond), their ratio taken pair by pair (median, lowest and highest)
+# and of the medians, the peak memory of each (/usr/bin/time), and the
+# tool's own split of
 # its median run: session, database while laying out, layout, PDF, and the
 # statements the database was sent. Checks each PDF's page count with
 # pdfinfo, and each day against its targets (time ratio, peak memory).
@@ -50,6 +52,24 @@ median() {
   sort -n "$1" | sed -n "$((($(wc -l <"$1") + 1) / 2))p"
 }
 
+# timed FILE COMMAND...: runs COMMAND and writes "wall-seconds peak-KiB" to
+# FILE; the wall time from the shell's clock in microseconds (/usr/bin/time
+# gives hundredths, a seventh of the demo day's benchmark document).
+now() {
+  local t=$EPOCHREALTIME
+  printf '%s' "${t/,/.}"
+}
+timed() {
+  local file=$1
+  shift
+  local start end
+  start=$(now)
+  /usr/bin/time -f "%M" -o "$file.peak" "$@"
+  end=$(now)
+  printf '%s %s\n' "$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')" \
+    "$(tail -n 1 "$file.peak")" >"$file"
+}
+
 status=0
 for day in demo-day large-day; do
   db=$out/$day.db
@@ -58,20 +78,20 @@ for day in demo-day large-day; do
     "$db" "$password" >"$out/settings.txt")
   : >"$out/report.times"
   : >"$out/workload.times"
+  : >"$out/ratios"
   report_peak=0
   workload_peak=0
   for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f "%e %M" -o "$out/time" \
-      "$bin" report "$out/$day.pdf" --settings "$out/settings.txt" --line 1 \
+    timed "$out/time" "$bin" report "$out/$day.pdf" --settings "$out/settings.txt" --line 1 \
       --date 07/10/2024 >"$out/report.$i"
     read -r t m <"$out/time"
     echo "$t $i" >>"$out/report.times"
     ((m > report_peak)) && report_peak=$m
-    /usr/bin/time -f "%e %M" -o "$out/time" \
-      "$workload" "${rows[$day]}" "$out/workload.pdf" >/dev/null
-    read -r t m <"$out/time"
-    echo "$t $i" >>"$out/workload.times"
+    timed "$out/time" "$workload" "${rows[$day]}" "$out/workload.pdf" >/dev/null
+    read -r w m <"$out/time"
+    echo "$w $i" >>"$out/workload.times"
     ((m > workload_peak)) && workload_peak=$m
+    awk -v r="$t" -v w="$w" 'BEGIN {printf "%.4f\n", r / w}' >>"$out/ratios"
   done
   read -r report_median index < <(median "$out/report.times")
   read -r workload_median _ < <(median "$out/workload.times")
@@ -81,7 +101,10 @@ for day in demo-day large-day; do
     verdict="expected ${expected_pages[$day]} pages"
     status=1
   fi
-  ratio=$(awk -v r="$report_median" -v w="$workload_median" 'BEGIN {printf "%.2f", r / w}')
+  of_medians=$(awk -v r="$report_median" -v w="$workload_median" 'BEGIN {printf "%.2f", r / w}')
+  ratio=$(median "$out/ratios" | awk '{printf "%.2f", $1}')
+  lowest=$(sort -n "$out/ratios" | head -n 1 | awk '{printf "%.2f", $1}')
+  highest=$(sort -n "$out/ratios" | tail -n 1 | awk '{printf "%.2f", $1}')
   report_mib=$(awk -v k="$report_peak" 'BEGIN {printf "%.1f", k / 1024}')
   workload_mib=$(awk -v k="$workload_peak" 'BEGIN {printf "%.1f", k / 1024}')
   time_met=$(awk -v r="$ratio" -v m="${max_ratio[$day]}" 'BEGIN {print (r <= m) ? "met" : "not met"}')
@@ -90,8 +113,9 @@ for day in demo-day large-day; do
   printf '%s: r10 report median %s s, peak %s MiB, %s pages (%s); bench_workload %s: median %s s, peak %s MiB (%d runs each)\n' \
     "$day" "$report_median" "$report_mib" "$pages" "$verdict" "${rows[$day]}" \
     "$workload_median" "$workload_mib" "$runs"
-  printf '  ratio report/workload %s (target at most %s: %s); peak memory target under %s MiB: %s\n' \
-    "$ratio" "${max_ratio[$day]}" "$time_met" "${max_mib[$day]}" "$memory_met"
+  printf '  ratio report/workload pair by pair %s (%s to %s), of the medians %s (target at most %s: %s); peak memory target under %s MiB: %s\n' \
+    "$ratio" "$lowest" "$highest" "$of_medians" "${max_ratio[$day]}" "$time_met" \
+    "${max_mib[$day]}" "$memory_met"
   sed -n '2,3p' "$out/report.$index" | sed 's/^/  /'
 done
 exit $status
