@@ -1,5 +1,6 @@
 #include "Arguments.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -62,10 +63,17 @@ std::string ReadSettingsFile(const std::string& path, std::size_t limit) {
   if (std::filesystem::is_directory(native, error)) throw Error(file + "é uma pasta.");
   std::ifstream in(native, std::ios::binary);
   if (!in) throw Error("Não foi possível ler o arquivo de configuração \"" + path + "\".");
-  std::string text(limit + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // Read a piece at a time up to one byte past the limit: a settings file is
+  // a few lines, and a buffer of the whole limit (a mebibyte) would be
+  // cleared and held for them.
+  std::string text;
+  char piece[4096];
+  while (text.size() <= limit && in) {
+    const std::size_t want = std::min(sizeof piece, limit + 1 - text.size());
+    in.read(piece, static_cast<std::streamsize>(want));
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) throw Error("Não foi possível ler o arquivo de configuração \"" + path + "\".");
-  text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > limit) {
     throw Error(file + "passa de " + std::to_string(limit) + " bytes.");
   }
