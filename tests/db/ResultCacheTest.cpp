@@ -144,7 +144,9 @@ TEST_F(ResultCacheTest, SessionRowsAnswerAgainWhenTheyAreBackAsTheyWere) {
 
 TEST_F(ResultCacheTest, ALargeScratchListIsSummedOnlyWhenARepeatMayNeedIt) {
   const std::string light = "SELECT COUNT(*) N FROM K.S WHERE CHAVE = 2";
-  const std::string heavy = "SELECT COUNT(*) N FROM K.M A, K.M B WHERE A.ID <= 20";
+  const std::string heavy =
+      "SELECT COUNT(*) N FROM K.M A, K.M B WHERE A.ID <= 20 "
+      "AND B.ID NOT IN (SELECT CHAVE FROM K.S WHERE CHAVE = 9)";
   const std::string one = "SELECT * FROM K.T WHERE ID = :ID";
   Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (2, 'filtro')");
   Count(light);
@@ -184,6 +186,62 @@ TEST_F(ResultCacheTest, ALargeScratchListIsSummedOnlyWhenARepeatMayNeedIt) {
   Execute("INSERT INTO K.S (CHAVE, TEXTO) SELECT 5, 'MJ' FROM K.M");
   Count(heavy);
   EXPECT_EQ(Hits(), 5u);
+}
+
+TEST_F(ResultCacheTest, ARunThatReadsNoSessionTableIsAnsweredAcrossTheirWrites) {
+  driver->RegisterFunction(
+      "K.UM", sqlite::ValueKind::Number,
+      [](sqlite::Session&, const std::vector<Variant>&) { return Variant::Int64(1); });
+  connection.Close();
+  connection.Open();
+  // The scratch list is read only when :F is 1, as the report's filters.
+  const std::string filtered =
+      "SELECT ID FROM K.T WHERE ((:F = 1) AND (ID IN (SELECT CHAVE FROM K.S))) OR (:F = 0)";
+  const auto rows = [&](const std::string& sql, const Variant& f) {
+    Query query(connection);
+    query.SetSQL({sql});
+    if (f.IsNull()) {
+      query.ParamByName("F").Clear();
+    } else if (f.IsText()) {
+      query.ParamByName("F").SetAsString(f.AsString());
+    } else {
+      query.ParamByName("F").SetAsInteger(f.AsInteger());
+    }
+    query.Open();
+    return query.RecordCount();
+  };
+  const struct {
+    const char* Name;
+    std::string Sql;
+    Variant F;
+    bool AnsweredAgain;
+  } cases[] = {
+      {"the list left out", filtered, Variant::Integer(0), true},
+      {"the list read", filtered, Variant::Integer(1), false},
+      {"no value: not judged", filtered, Variant::Null(), false},
+      {"a text: not judged", filtered, Variant::String("0"), false},
+      {"a registered function may read it",
+       "SELECT ID FROM K.T WHERE (((:F = 1) AND (ID IN (SELECT CHAVE FROM K.S))) OR (:F = 0)) "
+       "AND K.UM = 1",
+       Variant::Integer(0), false},
+      {"no session table at all", "SELECT ID FROM K.T WHERE :F = 0", Variant::Integer(0), true},
+  };
+  int key = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (1, 'um')");
+    const std::size_t first = rows(c.Sql, c.F);
+    const std::size_t hits = Hits();
+    Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (" + std::to_string(++key) + ", 'outro')");
+    EXPECT_EQ(rows(c.Sql, c.F), first);
+    EXPECT_EQ(Hits(), hits + (c.AnsweredAgain ? 1 : 0));
+    Execute("DELETE K.S");
+  }
+  // Read, the list's changes are answered: ID 2 joins it.
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (1, 'um')");
+  EXPECT_EQ(rows(filtered, Variant::Integer(1)), 1u);
+  Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (2, 'dois')");
+  EXPECT_EQ(rows(filtered, Variant::Integer(1)), 2u);
 }
 
 TEST_F(ResultCacheTest, TheSessionsLanguageSettingsArePartOfTheState) {

@@ -14,6 +14,7 @@
 #include "db/sqlite/ResultReuse.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 namespace r10::db::sqlite {
 
@@ -120,6 +121,25 @@ sqlite3_stmt* PrepareOrRaise(Session& session, sqlite3* db, const std::string& s
   return statement;
 }
 
+// Whether a run with these values may read the session's own tables: a
+// registered function may; a read is left out when one of its guards has a
+// parameter bound to another number (text is not judged: SQLite compares it
+// with a number by other rules).
+bool ReadsSessionRows(const Translation& tr, const ParamValues& params) {
+  if (tr.CallsRegistered) return true;
+  for (const std::vector<Translation::Guard>& guards : tr.SessionReads) {
+    const bool off = std::any_of(guards.begin(), guards.end(), [&](const Translation::Guard& g) {
+      const auto found = std::find_if(params.begin(), params.end(), [&](const ParamValue& p) {
+        return platform::SameText(p.Name, g.Param);
+      });
+      return found != params.end() && !found->Value.IsEmptyOrNull() && found->Value.IsNumeric() &&
+             found->Value.AsFloat() != g.Number;
+    });
+    if (!off) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void SqliteConnection::RowChanging(void* self, sqlite3*, int op, const char* database, const char*,
@@ -186,7 +206,7 @@ std::uint64_t SqliteConnection::OthersCommits() {
              : 0;
 }
 
-SqliteConnection::StateStamp SqliteConnection::CurrentStamp() {
+SqliteConnection::StateStamp SqliteConnection::CurrentStamp(bool sessionRows) {
   if (sessionDigestStale_) {
     sessionDigestStale_ = false;
     sessionDigestKnown_ = false;
@@ -200,6 +220,12 @@ SqliteConnection::StateStamp SqliteConnection::CurrentStamp() {
       static_cast<unsigned char>(session_.Numeric.Group));
   StateStamp stamp;
   stamp.Fixed = {OthersCommits(), dataChanges_, sessionChanges_, settings.Value()[0]};
+  if (!sessionRows) {
+    // Epochs count from 1: this stamp matches any other without the rows,
+    // and one with them only when they were none.
+    stamp.Rows = std::array<std::uint64_t, 2>{};
+    return stamp;
+  }
   stamp.Epoch = sessionEpoch_;
   if (sessionDigestKnown_ || sessionRows_ <= kSummedAtOnceRows) stamp.Rows = SessionDigest();
   return stamp;
@@ -233,7 +259,7 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
 
   std::string key = std::to_string(prepared.Id);
   key += ResultKey({}, params);
-  StateStamp stamp = CurrentStamp();
+  StateStamp stamp = CurrentStamp(ReadsSessionRows(prepared.Tr, params));
   bool askedBefore = false;
   bool askedElsewhere = false;
   for (auto it = results_.begin(); it != results_.end(); ++it) {

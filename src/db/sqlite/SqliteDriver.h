@@ -114,7 +114,9 @@ class SqliteConnection : public DriverConnection, private Catalog {
     // The session's rows, when they were summed for this epoch.
     std::optional<std::array<std::uint64_t, 2>> Rows;
   };
-  StateStamp CurrentStamp();
+  // Without `sessionRows` (a run that reads none of the session's tables)
+  // the session's rows are left out of it.
+  StateStamp CurrentStamp(bool sessionRows);
   // Whether a result read in `kept` answers now; sums the session's rows
   // into `current` when only they can tell and running again would cost
   // more (`steps`, the statement's last run).
@@ -131,7 +133,7 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // After a write of a session table in the connection's own transaction:
   // keeps it open for the next one unless the write read stored tables.
   void SettleSessionWrite();
-  bool IsSessionTable(const std::string& canonicalTable);
+  bool IsSessionTable(const std::string& canonicalTable) override;
   void ExecuteTransactionVerb(const char* verb);
   void Bind(Prepared& prepared, const ParamValues& params);
   void RunBlock(Prepared& prepared, const ParamValues& params);

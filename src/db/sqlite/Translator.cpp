@@ -67,6 +67,8 @@ Translation Translator::Run(Statement& s) {
       break;
   }
   out.ParamNames = params_;
+  out.SessionReads = std::move(sessionReads_);
+  out.CallsRegistered = callsRegistered_;
   return out;
 }
 

@@ -36,6 +36,8 @@ class Catalog {
   virtual bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) = 0;
   // A function registered from outside by canonical name, or null.
   virtual const FunctionInfo* FindFunction(const std::string& name) = 0;
+  // Whether the table is one of the session's own.
+  virtual bool IsSessionTable(const std::string& /*table*/) { return false; }
 };
 
 struct OutputColumn {
@@ -59,6 +61,16 @@ struct Translation {
   std::string Role;                     // SET ROLE
   std::string RolePassword;
   bool RoleHasPassword = false;
+  // SELECT: where it reads the session's own tables. Each read comes with
+  // the tests `:P = n` that AND it in: a run whose value of P is another
+  // number leaves that read out, whatever the table holds. A call of a
+  // registered function may read anything.
+  struct Guard {
+    std::string Param;  // upper case
+    double Number = 0;
+  };
+  std::vector<std::vector<Guard>> SessionReads;
+  bool CallsRegistered = false;
 };
 
 // Raises r10::Error "ORA-xxxxx: ... (line L, column C)" for text the dialect

@@ -1,6 +1,8 @@
 // Expressions: Oracle's operators and functions written as SQLite expressions and calls of the ora_
 // functions, with Oracle's implicit conversions.
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "db/sqlite/TranslatorImpl.h"
 #include "platform/Error.h"
@@ -104,7 +106,10 @@ std::string Translator::EmitColumn(const Expr& e, const Scope* scope) {
   if (e.OuterMarker && !allowMarker_) {
     Fail("ORA-30563: outer join operator (+) is not allowed here", e.FirstToken);
   }
-  if (const FunctionInfo* f = ColumnAsFunction(e, scope)) return f->SqlName + "()";
+  if (const FunctionInfo* f = ColumnAsFunction(e, scope)) {
+    callsRegistered_ = true;
+    return f->SqlName + "()";
+  }
   const std::size_t parts = e.Ident.Parts.size();
   const std::string column = Quote(e.Ident.CanonicalPart(parts - 1));
   if (parts == 1) return column;
@@ -153,10 +158,41 @@ std::string Translator::EmitBinary(const Expr& e, const Scope* scope) {
     if (rk == ValueKind::Number && lk == ValueKind::Text) ls = Converted(l, rk, scope);
     return ls + " " + e.Text + " " + rs;
   }
-  if (e.Text == "AND" || e.Text == "OR") {
+  if (e.Text == "AND") {
+    // A side is emitted under the other's `:P = n` test, if it is one: when
+    // the test is false, so is the whole, whatever that side reads.
+    auto under = [&](const Expr& side, const Expr& other) {
+      const std::optional<Translation::Guard> guard = GuardOf(other);
+      if (guard) guards_.push_back(*guard);
+      std::string sql = EmitExpr(side, scope);
+      if (guard) guards_.pop_back();
+      return sql;
+    };
+    std::string left = under(l, r);
+    return left + " AND " + under(r, l);
+  }
+  if (e.Text == "OR") {
     return EmitExpr(l, scope) + " " + e.Text + " " + EmitExpr(r, scope);
   }
   return EmitExpr(l, scope) + " " + e.Text + " " + EmitExpr(r, scope);
+}
+
+std::optional<Translation::Guard> Translator::GuardOf(const Expr& e) {
+  auto bare = [](const Expr* x) {
+    while (x->Kind == ExprKind::Paren)
+      x = x->Args[0].get();
+    return x;
+  };
+  const Expr& test = *bare(&e);
+  if (test.Kind != ExprKind::Binary || test.Text != "=") return std::nullopt;
+  const Expr* param = bare(test.Args[0].get());
+  const Expr* number = bare(test.Args[1].get());
+  if (param->Kind != ExprKind::Param) std::swap(param, number);
+  if (param->Kind != ExprKind::Param || number->Kind != ExprKind::Number) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(number->Text.c_str(), &end);
+  if (end == number->Text.c_str() || *end != '\0') return std::nullopt;
+  return Translation::Guard{param->Text, value};
 }
 
 std::string Translator::EmitCase(const Expr& e, const Scope* scope) {
@@ -256,6 +292,7 @@ std::string Translator::ConstantOverPartition(const Expr& e, const std::string& 
 std::string Translator::EmitFunction(const Expr& e, const Scope* scope) {
   const std::string name = e.Ident.Canonical();
   if (const FunctionInfo* f = catalog_.FindFunction(name)) {
+    callsRegistered_ = true;
     return f->SqlName + "(" + EmitArgs(e, scope) + ")" + EmitWindow(e, scope);
   }
   if (e.Ident.Parts.size() > 1) Fail("ORA-00904: " + name + ": invalid identifier", e.FirstToken);

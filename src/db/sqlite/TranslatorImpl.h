@@ -3,6 +3,7 @@
 // statement and writes SQLite text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ class Translator {
   std::string EmitColumn(const Expr& e, const Scope* scope);
   std::string EmitBinary(const Expr& e, const Scope* scope);
   std::string EmitCase(const Expr& e, const Scope* scope);
+  // `:P = n` or `n = :P` with a number n, as a guard; nothing otherwise.
+  static std::optional<Translation::Guard> GuardOf(const Expr& e);
   void CheckArgs(const Expr& e, std::size_t min, std::size_t max);
   std::string EmitArgs(const Expr& e, const Scope* scope, std::size_t from = 0);
   std::string EmitWindow(const Expr& e, const Scope* scope);
@@ -167,6 +170,11 @@ class Translator {
   Catalog& catalog_;
   std::vector<std::string> params_;
   bool allowMarker_ = false;
+  // The `:P = n` tests that AND in what is being emitted, and what the
+  // emission found of the session's tables and registered functions.
+  std::vector<Translation::Guard> guards_;
+  std::vector<std::vector<Translation::Guard>> sessionReads_;
+  bool callsRegistered_ = false;
 };
 
 }  // namespace r10::db::sqlite::detail

@@ -43,6 +43,7 @@ std::string Translator::EmitTableRef(TableRef& ref, const Source& src, const Sco
     if (!ref.Alias.empty()) sql += " AS " + Quote(ref.Alias);
     return sql;
   }
+  if (catalog_.IsSessionTable(src.Table)) sessionReads_.push_back(guards_);
   return SqliteTableName(src.Table) + " AS " + Quote(src.Alias);
 }
 
