@@ -88,13 +88,14 @@ void RoundedDigits(double value, int decimals, std::string& integerPart, std::st
   // may then be a tie, which only enough places tell from a near one (for
   // any value the reports print).
   char buffer[400];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                              std::chars_format::fixed, decimals + 1);
-  if (result.ptr[-1] == '5') {
-    result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                           std::chars_format::fixed, decimals + 30);
-  }
-  std::string digits(buffer, result.ptr);
+  const auto write = [&](int places) {
+    return std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed,
+                         places)
+        .ptr;
+  };
+  char* end = write(decimals + 1);
+  if (end[-1] == '5') end = write(decimals + 30);
+  std::string digits(buffer, end);
   const std::size_t point = digits.find('.');
   integerPart = digits.substr(0, point);
   std::string frac = point == std::string::npos ? std::string() : digits.substr(point + 1);

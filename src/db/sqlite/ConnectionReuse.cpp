@@ -14,7 +14,6 @@
 #include "db/sqlite/ResultReuse.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "platform/Error.h"
-#include "platform/Text.h"
 
 namespace r10::db::sqlite {
 
@@ -129,10 +128,8 @@ bool ReadsSessionRows(const Translation& tr, const ParamValues& params) {
   if (tr.CallsRegistered) return true;
   for (const std::vector<Translation::Guard>& guards : tr.SessionReads) {
     const bool off = std::any_of(guards.begin(), guards.end(), [&](const Translation::Guard& g) {
-      const auto found = std::find_if(params.begin(), params.end(), [&](const ParamValue& p) {
-        return platform::SameText(p.Name, g.Param);
-      });
-      return found != params.end() && !found->Value.IsEmptyOrNull() && found->Value.IsNumeric() &&
+      const ParamValue* found = FindParamValue(params, g.Param);
+      return found && !found->Value.IsEmptyOrNull() && found->Value.IsNumeric() &&
              found->Value.AsFloat() != g.Number;
     });
     if (!off) return true;

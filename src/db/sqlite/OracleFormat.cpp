@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -21,19 +24,23 @@ namespace {
   throw Error("ORA-01481: invalid number format model");
 }
 
+// The digits of a whole number well inside a double's exact integers (most
+// of a report's numbers), written directly: no shortest-form search. Nothing
+// for any other value.
+std::optional<std::string> WholeDigits(double value) {
+  if (!(std::fabs(value) < 1e15) || value != std::trunc(value)) return std::nullopt;
+  char digits[24];
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+  return std::string(digits, end);
+}
+
 // Decimal digits of |value| rounded half away from zero to `decimals`
 // places: integer part (no leading zeros, empty for 0) and exactly
 // `decimals` fraction digits.
 void RoundedDigits(double value, int decimals, std::string& integer, std::string& fraction) {
-  // A whole number well inside a double's exact integers is its digits.
-  if (value < 1e15 && value == std::trunc(value)) {
-    integer.clear();
-    if (value != 0) {
-      char digits[24];
-      const auto end =
-          std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
-      integer.assign(digits, end);
-    }
+  if (std::optional<std::string> whole = WholeDigits(value)) {
+    integer = *whole == "0" ? std::string() : std::move(*whole);
     fraction.assign(static_cast<std::size_t>(decimals), '0');
     return;
   }
@@ -254,9 +261,8 @@ std::string FormatNumber(double value, std::string_view format, NumericCharacter
       body[n++] = fraction[i];
   }
   body.resize(n);
-  if (fm || body.size() >= mask.Size + 1) return body;
-  std::string out(mask.Size + 1 - body.size(), ' ');
-  return out + body;
+  if (!fm && body.size() < mask.Size + 1) body.insert(0, mask.Size + 1 - body.size(), ' ');
+  return body;
 }
 
 double RoundDecimal(double value, int decimals) {
@@ -276,14 +282,7 @@ double RoundDecimal(double value, int decimals) {
 std::string NumberText(double value, NumericCharacters chars) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "~" : "-~";
-  // Whole numbers well inside a double's exact integers (most of a report's)
-  // are their digits: no shortest-form search.
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-    char digits[24];
-    const auto end =
-        std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
-    return std::string(digits, end);
-  }
+  if (std::optional<std::string> whole = WholeDigits(value)) return std::move(*whole);
   const platform::DecimalDigits d = platform::ShortestDigits(value);
   if (d.Digits == "0") return "0";
   std::string out = d.Negative ? "-" : "";

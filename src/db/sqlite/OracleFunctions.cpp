@@ -99,8 +99,9 @@ R10_FN(Concat) {
     if (!out) return sqlite3_result_error_nomem(c);
     std::size_t length = 0;
     auto append = [&](const char* text, std::size_t size) {
-      std::memcpy(out + length, text, std::min(size, room - 1 - length));
-      length += std::min(size, room - 1 - length);
+      const std::size_t copied = std::min(size, room - 1 - length);
+      std::memcpy(out + length, text, copied);
+      length += copied;
     };
     for (int i = 0; i < argc; ++i) {
       sqlite3_value* v = argv[i];

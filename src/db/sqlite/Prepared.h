@@ -9,6 +9,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/sqlite/SqliteDriver.h"
@@ -35,6 +36,12 @@ struct SqliteConnection::Prepared {
       sqlite3_finalize(s);
   }
 };
+
+// The value given for the parameter `name`: the first of that name (names
+// are compared as Oracle does, case aside), looked for at `hint` first, as
+// values usually come in the statement's own order; null when none is.
+const ParamValue* FindParamValue(const ParamValues& params, std::string_view name,
+                                 std::size_t hint = 0);
 
 struct SqliteConnection::CachedResult {
   std::string Key;

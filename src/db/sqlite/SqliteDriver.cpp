@@ -111,22 +111,17 @@ void BindValue(sqlite3_stmt* statement, int index, const Variant& value) {
     const Bytes& bytes = value.AsBytes();
     sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()),
                       SQLITE_TRANSIENT);
-  } else if (const auto* held = std::get_if<std::string>(&value.Raw()); held && value.IsText()) {
-    // Oracle keeps no empty strings. The caller's text outlives the run
-    // (every run resets and clears its bindings): SQLite reads it in place.
-    if (held->empty()) {
-      sqlite3_bind_null(statement, index);
-    } else {
-      sqlite3_bind_text(statement, index, held->data(), static_cast<int>(held->size()),
-                        SQLITE_STATIC);
-    }
   } else if (value.IsText()) {
-    const std::string text = value.AsString();
+    // Oracle keeps no empty strings. A text the value holds outlives the run
+    // (every run resets and clears its bindings): SQLite reads it in place.
+    const auto* held = std::get_if<std::string>(&value.Raw());
+    const std::string made = held ? std::string() : value.AsString();
+    const std::string& text = held ? *held : made;
     if (text.empty()) {
       sqlite3_bind_null(statement, index);
     } else {
       sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
-                        SQLITE_TRANSIENT);
+                        held ? SQLITE_STATIC : SQLITE_TRANSIENT);
     }
   } else if (value.VarType() == varDouble || value.VarType() == varSingle ||
              value.VarType() == varCurrency || value.VarType() == varDate) {
@@ -141,13 +136,8 @@ void BindStatement(sqlite3_stmt* statement, const std::vector<std::string>& name
   const int count = sqlite3_bind_parameter_count(statement);
   for (int i = 1; i <= count && i <= static_cast<int>(names.size()); ++i) {
     const auto index = static_cast<std::size_t>(i - 1);
-    const std::string& name = names[index];
-    // Values usually come in the statement's own order.
-    const auto same = [&](const ParamValue& p) { return platform::SameText(p.Name, name); };
-    const auto found = index < params.size() && same(params[index])
-                           ? params.begin() + static_cast<std::ptrdiff_t>(index)
-                           : std::find_if(params.begin(), params.end(), same);
-    if (found == params.end()) throw Error("ORA-01008: not all variables bound (" + name + ")");
+    const ParamValue* found = FindParamValue(params, names[index], index);
+    if (!found) throw Error("ORA-01008: not all variables bound (" + names[index] + ")");
     BindValue(statement, i, found->Value);
   }
 }
@@ -277,6 +267,14 @@ std::unique_ptr<DriverConnection> SqliteDriver::Connect(const ConnectSettings& s
   if (registry_->Login) registry_->Login(*connection, settings.UserName, settings.Password);
   if (registry_->Hook) registry_->Hook(*connection);
   return connection;
+}
+
+const ParamValue* FindParamValue(const ParamValues& params, std::string_view name,
+                                 std::size_t hint) {
+  const auto same = [&](const ParamValue& p) { return platform::SameText(p.Name, name); };
+  if (hint < params.size() && same(params[hint])) return &params[hint];
+  const auto found = std::find_if(params.begin(), params.end(), same);
+  return found == params.end() ? nullptr : &*found;
 }
 
 // ---- connection ----

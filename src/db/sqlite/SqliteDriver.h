@@ -135,7 +135,6 @@ class SqliteConnection : public DriverConnection, private Catalog {
   void SettleSessionWrite();
   bool IsSessionTable(const std::string& canonicalTable) override;
   void ExecuteTransactionVerb(const char* verb);
-  void Bind(Prepared& prepared, const ParamValues& params);
   void RunBlock(Prepared& prepared, const ParamValues& params);
 
   bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) override;
