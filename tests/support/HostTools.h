@@ -27,9 +27,11 @@ inline std::string UnixName(const std::wstring& path) {
 }
 
 // Runs a program of the host system (found on its PATH) and waits for it:
-// its exit status, or nothing when not under Wine.
+// its exit status, or nothing when not under Wine. Wine's spawn entry point
+// removes its own arguments (stdcall); declared cdecl, a 32-bit caller's
+// stack pointer would be 8 bytes off after the call.
 inline std::optional<int> RunOnHost(std::vector<std::string> arguments) {
-  using Spawn = LONG(CDECL*)(char* const argv[], int wait);
+  using Spawn = LONG(WINAPI*)(char* const argv[], int wait);
   const auto spawn = reinterpret_cast<Spawn>(reinterpret_cast<void (*)()>(
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
   if (spawn == nullptr) return std::nullopt;

@@ -47,6 +47,18 @@ class LoadedLibrary {
   HMODULE module_;
 };
 
+// The library's hidden window in this process. Other test programs on the
+// same desktop have theirs, which FindWindow alone would also find.
+HWND OwnApplicationWindow() {
+  for (HWND window = FindWindowExW(nullptr, nullptr, L"R10Application", nullptr); window != nullptr;
+       window = FindWindowExW(nullptr, window, L"R10Application", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
+}
+
 std::string MessageOf(const CallOutcome& outcome) {
   return platform::Utf16ToUtf8(outcome.Message);
 }
@@ -152,10 +164,10 @@ TEST(ProductTest, AFullHostSessionFromLoadToUnload) {
   LoadedLibrary library("r10.dll");
   ASSERT_NE(library.Module(), nullptr);
   const std::string settings = plant.Settings("DEFAULT COMPANY=1");
-  EXPECT_EQ(FindWindowW(L"R10Application", nullptr), nullptr);
+  EXPECT_EQ(OwnApplicationWindow(), nullptr);
   ExpectBalanced(CallDBSyncXE(library.Export("DBSyncXE"), settings.c_str()), "DBSyncXE");
   // The library's own hidden window exists from the first DBSyncXE on.
-  HWND application = FindWindowW(L"R10Application", nullptr);
+  HWND application = OwnApplicationWindow();
   ASSERT_NE(application, nullptr);
   EXPECT_FALSE(IsWindowVisible(application));
   ExpectBalanced(CallSetEmpresa(library.Export("SetEmpresa"), 2), "SetEmpresa");
@@ -198,7 +210,7 @@ TEST(ProductTest, AFullHostSessionFromLoadToUnload) {
   ExpectBalanced(CallLibExit(library.Export("LibExit")), "second LibExit");
   EXPECT_TRUE(library.Unload());
   EXPECT_EQ(GetModuleHandleA("r10.dll"), nullptr) << "still loaded after FreeLibrary";
-  EXPECT_EQ(FindWindowW(L"R10Application", nullptr), nullptr) << "window left behind";
+  EXPECT_EQ(OwnApplicationWindow(), nullptr) << "window left behind";
 
   // Loading again starts a new life: calls are accepted again.
   LoadedLibrary again("r10.dll");
