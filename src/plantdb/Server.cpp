@@ -412,6 +412,14 @@ void RegisterPlantServer(db::sqlite::SqliteDriver& driver) {
   driver.SetLoginCheck(Login);
   driver.SetRoleCheck(SetRole);
   driver.SetConnectionHook(OpenSession);
+  // The packages read stored tables and the session's settings, never the
+  // session's scratch lists: a statement calling them reads those lists only
+  // where its text does.
+  const auto function = [&driver](const char* name, ValueKind result,
+                                  db::sqlite::ScalarFunction body) {
+    driver.RegisterFunction(name, result, std::move(body),
+                            db::sqlite::FunctionReads::StoredTablesOnly);
+  };
 
   driver.RegisterProcedure("KARVO.SET_NLS_PARAMETERS", [](Session& s, const std::vector<Variant>&) {
     s.NlsDateFormat = "DD/MM/YYYY";
@@ -422,58 +430,56 @@ void RegisterPlantServer(db::sqlite::SqliteDriver& driver) {
         s.Values["KARVO.PKG_KARVO.EMPRESA"] =
             a.empty() || a[0].IsNull() ? Null() : Variant::Double(a[0].AsFloat());
       });
-  driver.RegisterFunction("KARVO.PKG_KARVO.GET_EMPRESA", ValueKind::Number,
-                          [](Session& s, const std::vector<Variant>&) {
-                            const auto found = s.Values.find("KARVO.PKG_KARVO.EMPRESA");
-                            return found == s.Values.end() ? Null() : found->second;
-                          });
-  driver.RegisterFunction(
-      "KARVO.PERMISSAO_EMPRESA", ValueKind::Number, [](Session& s, const std::vector<Variant>& a) {
-        if (a.empty() || a[0].IsNull()) return Variant::Int64(0);
-        bool granted = false;
-        Query(s,
-              "SELECT 1 FROM \"PLANTDB.PERMISSAO_EMPRESA\" WHERE USUARIO = ? "
-              "AND CODIGO_EMPRESA = ?",
-              {Variant::String(s.User), a[0]}, [&](sqlite3_stmt*) { granted = true; });
-        return Variant::Int64(granted ? 1 : 0);
-      });
-  driver.RegisterFunction("KARVO.DIFERENCA_DATA_HORA", ValueKind::Number,
-                          [](Session&, const std::vector<Variant>& a) {
-                            if (a.size() < 2 || a[0].IsNull() || a[1].IsNull()) return Null();
-                            return Variant::Double(std::fabs(a[1].AsFloat() - a[0].AsFloat()));
-                          });
-  driver.RegisterFunction(
-      "KARVO.HORAS", ValueKind::Number, [](Session&, const std::vector<Variant>& a) {
-        if (a.empty() || a[0].IsNull()) return Null();
-        const long minutes = std::lround(std::fabs(a[0].AsFloat()) * 1440.0);
-        const double value =
-            static_cast<double>(minutes / 60) + static_cast<double>(minutes % 60) / 100.0;
-        return Variant::Double(a[0].AsFloat() < 0 ? -value : value);
-      });
-  driver.RegisterFunction("KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", ValueKind::Text,
-                          ConcatenaDestino);
-  driver.RegisterFunction("KARVO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL",
-                          ValueKind::Text, ConcatenaAnomalias);
-  driver.RegisterFunction("KARVO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", ValueKind::Text,
-                          [](Session& s, const std::vector<Variant>& a) {
-                            return BatchText(s,
-                                             "SELECT E.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
-                                             "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
-                                             "(ID_ORDEM_COMPRA_GADO) JOIN \"KARVO_VEN.ENTIDADE\" E "
-                                             "ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA WHERE "
-                                             "L.ID_LOTE_ABATE = ?",
-                                             a);
-                          });
-  driver.RegisterFunction("KARVO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", ValueKind::Text,
-                          [](Session& s, const std::vector<Variant>& a) {
-                            return BatchText(s,
-                                             "SELECT P.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
-                                             "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
-                                             "(ID_ORDEM_COMPRA_GADO) JOIN "
-                                             "\"KARVO_PEC.PROPRIEDADE_RURAL\" P USING "
-                                             "(ID_PROPRIEDADE_RURAL) WHERE L.ID_LOTE_ABATE = ?",
-                                             a);
-                          });
+  function("KARVO.PKG_KARVO.GET_EMPRESA", ValueKind::Number,
+           [](Session& s, const std::vector<Variant>&) {
+             const auto found = s.Values.find("KARVO.PKG_KARVO.EMPRESA");
+             return found == s.Values.end() ? Null() : found->second;
+           });
+  function("KARVO.PERMISSAO_EMPRESA", ValueKind::Number,
+           [](Session& s, const std::vector<Variant>& a) {
+             if (a.empty() || a[0].IsNull()) return Variant::Int64(0);
+             bool granted = false;
+             Query(s,
+                   "SELECT 1 FROM \"PLANTDB.PERMISSAO_EMPRESA\" WHERE USUARIO = ? "
+                   "AND CODIGO_EMPRESA = ?",
+                   {Variant::String(s.User), a[0]}, [&](sqlite3_stmt*) { granted = true; });
+             return Variant::Int64(granted ? 1 : 0);
+           });
+  function("KARVO.DIFERENCA_DATA_HORA", ValueKind::Number,
+           [](Session&, const std::vector<Variant>& a) {
+             if (a.size() < 2 || a[0].IsNull() || a[1].IsNull()) return Null();
+             return Variant::Double(std::fabs(a[1].AsFloat() - a[0].AsFloat()));
+           });
+  function("KARVO.HORAS", ValueKind::Number, [](Session&, const std::vector<Variant>& a) {
+    if (a.empty() || a[0].IsNull()) return Null();
+    const long minutes = std::lround(std::fabs(a[0].AsFloat()) * 1440.0);
+    const double value =
+        static_cast<double>(minutes / 60) + static_cast<double>(minutes % 60) / 100.0;
+    return Variant::Double(a[0].AsFloat() < 0 ? -value : value);
+  });
+  function("KARVO_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO", ValueKind::Text, ConcatenaDestino);
+  function("KARVO_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL", ValueKind::Text,
+           ConcatenaAnomalias);
+  function("KARVO_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE", ValueKind::Text,
+           [](Session& s, const std::vector<Variant>& a) {
+             return BatchText(s,
+                              "SELECT E.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
+                              "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
+                              "(ID_ORDEM_COMPRA_GADO) JOIN \"KARVO_VEN.ENTIDADE\" E "
+                              "ON E.ID_ENTIDADE = O.ID_ENTIDADE_PECUARISTA WHERE "
+                              "L.ID_LOTE_ABATE = ?",
+                              a);
+           });
+  function("KARVO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE", ValueKind::Text,
+           [](Session& s, const std::vector<Variant>& a) {
+             return BatchText(s,
+                              "SELECT P.NOME FROM \"KARVO_PEC.LOTE_ABATE\" L JOIN "
+                              "\"KARVO_PEC.ORDEM_COMPRA_GADO\" O USING "
+                              "(ID_ORDEM_COMPRA_GADO) JOIN "
+                              "\"KARVO_PEC.PROPRIEDADE_RURAL\" P USING "
+                              "(ID_PROPRIEDADE_RURAL) WHERE L.ID_LOTE_ABATE = ?",
+                              a);
+           });
 }
 
 }  // namespace r10::plantdb

@@ -192,6 +192,10 @@ TEST_F(ResultCacheTest, ARunThatReadsNoSessionTableIsAnsweredAcrossTheirWrites) 
   driver->RegisterFunction(
       "K.UM", sqlite::ValueKind::Number,
       [](sqlite::Session&, const std::vector<Variant>&) { return Variant::Int64(1); });
+  driver->RegisterFunction(
+      "K.DOIS", sqlite::ValueKind::Number,
+      [](sqlite::Session&, const std::vector<Variant>&) { return Variant::Int64(2); },
+      sqlite::FunctionReads::StoredTablesOnly);
   connection.Close();
   connection.Open();
   // The scratch list is read only when :F is 1, as the report's filters.
@@ -224,6 +228,10 @@ TEST_F(ResultCacheTest, ARunThatReadsNoSessionTableIsAnsweredAcrossTheirWrites) 
        "SELECT ID FROM K.T WHERE (((:F = 1) AND (ID IN (SELECT CHAVE FROM K.S))) OR (:F = 0)) "
        "AND K.UM = 1",
        Variant::Integer(0), false},
+      {"a function that reads only stored tables",
+       "SELECT ID FROM K.T WHERE (((:F = 1) AND (ID IN (SELECT CHAVE FROM K.S))) OR (:F = 0)) "
+       "AND K.DOIS = 2",
+       Variant::Integer(0), true},
       {"no session table at all", "SELECT ID FROM K.T WHERE :F = 0", Variant::Integer(0), true},
   };
   int key = 10;

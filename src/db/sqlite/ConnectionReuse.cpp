@@ -12,6 +12,7 @@
 
 #include "db/sqlite/Prepared.h"
 #include "db/sqlite/ResultReuse.h"
+#include "db/sqlite/RowHasher.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "platform/Error.h"
 
@@ -33,40 +34,6 @@ constexpr std::size_t kKeptAtOnceCells = 1024;
 // this many of the engine's steps.
 constexpr std::int64_t kSummedAtOnceRows = 1000;
 constexpr std::uint64_t kStepsPerSummedRow = 10;
-
-// 128 bits of a row as two independent lanes over the same 64-bit words:
-// a multiply and a shift per word, the finaliser of splitmix64 at the end.
-class RowHasher {
- public:
-  void Add(std::uint64_t word) {
-    a_ = (a_ ^ word) * 0x9E3779B97F4A7C15ULL;
-    a_ ^= a_ >> 29;
-    b_ = (b_ ^ word) * 0xD6E8FEB86659FD93ULL;
-    b_ ^= b_ >> 31;
-  }
-  void AddBytes(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    Add(size);
-    for (; size >= 8; bytes += 8, size -= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes, 8);
-      Add(word);
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, bytes, size);
-    Add(tail);
-  }
-  std::array<std::uint64_t, 2> Value() const { return {Finish(a_), Finish(b_)}; }
-
- private:
-  static std::uint64_t Finish(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  std::uint64_t a_ = 0x243F6A8885A308D3ULL;
-  std::uint64_t b_ = 0x13198A2E03707344ULL;
-};
 
 // One row of a session table as a scan shows it: its table, rowid (column 0)
 // and values (the columns after it).
@@ -146,6 +113,7 @@ void SqliteConnection::RowChanging(void* self, sqlite3*, int op, const char* dat
     ++connection.dataChanges_;
   } else {
     connection.sessionDigestStale_ = true;
+    if (!connection.trackedWrite_) connection.keyedStale_ = true;
     if (op == SQLITE_INSERT) ++connection.sessionRows_;
     if (op == SQLITE_DELETE) --connection.sessionRows_;
   }
@@ -246,17 +214,19 @@ bool SqliteConnection::SameState(const StateStamp& kept, StateStamp& current, st
 
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params,
                                  std::size_t maxRows) {
-  FinishScratchWrites();
   Prepared& prepared = Prepare(sql);
   if (prepared.Tr.Kind != StatementKind::Select) {
     throw Error("ORA-24374: the statement returns no rows to open");
   }
+  const bool sessionRows = ReadsSessionRows(prepared.Tr, params);
+  if (sessionRows) SettleRewrites();
+  FinishScratchWrites();
   // A part of a result is never kept for a later whole one.
   if (prepared.ReadsTheClock || maxRows != 0) return Run(prepared, params, maxRows);
 
   std::string key = std::to_string(prepared.Id);
   key += ResultKey({}, params);
-  StateStamp stamp = CurrentStamp(ReadsSessionRows(prepared.Tr, params));
+  StateStamp stamp = CurrentStamp(sessionRows);
   bool askedBefore = false;
   bool askedElsewhere = false;
   for (auto it = results_.begin(); it != results_.end(); ++it) {

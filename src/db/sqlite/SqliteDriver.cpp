@@ -240,9 +240,10 @@ SqliteDriver::SqliteDriver() : registry_(std::make_shared<Registry>()) {
 }
 
 void SqliteDriver::RegisterFunction(const std::string& name, ValueKind result,
-                                    ScalarFunction function) {
+                                    ScalarFunction function, FunctionReads reads) {
   const std::string canonical = platform::UpperCase(name);
-  registry_->Functions[canonical] = {{SqlFunctionName(canonical), result}, std::move(function)};
+  registry_->Functions[canonical] = {
+      {SqlFunctionName(canonical), result, reads == FunctionReads::Anything}, std::move(function)};
 }
 
 void SqliteDriver::RegisterProcedure(const std::string& name, Procedure procedure) {
@@ -382,8 +383,10 @@ void SqliteConnection::ForgetStatements() {
 }
 
 void SqliteConnection::ExecuteNative(const std::string& sql) {
+  SettleRewrites();
   FinishScratchWrites();
   ForgetStatements();
+  ForgetKeyedRows();
   ++sessionChanges_;
   sessionDigestStale_ = true;
   char* error = nullptr;
@@ -651,12 +654,19 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
 
 std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& params) {
   Prepared& prepared = Prepare(sql);
+  if (prepared.WritesSessionTable) {
+    if (const std::optional<std::int64_t> done = WriteKeyed(prepared, params)) return *done;
+  }
+  // Anything else may read or change what a waiting clear still owes.
+  SettleRewrites();
   switch (prepared.Tr.Kind) {
     case StatementKind::Block:
+      ForgetKeyedRows();  // a procedure may write the session's tables or settings
       RunBlock(prepared, params);
       return 0;
     case StatementKind::SetRole: {
       FinishScratchWrites();
+      ForgetKeyedRows();
       ++sessionChanges_;
       sessionDigestStale_ = true;
       const std::string& role = prepared.Tr.Role;
@@ -679,21 +689,29 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
     default:
       break;
   }
+  return WriteNow(prepared, params);
+}
+
+std::int64_t SqliteConnection::WriteNow(Prepared& prepared, const ParamValues& params) {
+  sqlite3_stmt* statement = prepared.Statement;
+  StatementRun run(statement);
+  BindStatement(statement, prepared.Tr.ParamNames, params);
+  return StepWrite(statement, prepared.WritesSessionTable);
+}
+
+std::int64_t SqliteConnection::StepWrite(sqlite3_stmt* statement, bool sessionTable) {
   // Writes of the session's own tables share one open transaction: nobody
   // else can see those tables, and a commit per row is most of a row's
   // cost. Any other statement commits them first, so every statement still
   // counts as committed when it ends. A transaction the caller opened
   // (ExecuteNative) is left to the caller.
   const bool autocommit = sqlite3_get_autocommit(db_) != 0;
-  const bool batched = prepared.WritesSessionTable && (autocommit || scratchPending_);
-  if (!prepared.WritesSessionTable) {
+  const bool batched = sessionTable && (autocommit || scratchPending_);
+  if (!sessionTable) {
     FinishScratchWrites();
   } else if (autocommit) {
     ExecuteTransactionVerb("BEGIN");
   }
-  sqlite3_stmt* statement = prepared.Statement;
-  StatementRun run(statement);
-  BindStatement(statement, prepared.Tr.ParamNames, params);
   session_.StartStatement();
   try {
     for (;;) {

@@ -43,6 +43,12 @@ using RoleCheck =
 using ConnectionHook = std::function<void(SqliteConnection&)>;
 using Clock = std::function<platform::TDateTime()>;
 
+// What a registered function reads besides its arguments: anything (the
+// session's own tables too), or only stored tables and the session's
+// settings. A statement calling one of the first kind is taken to read the
+// session's tables, whatever its text says.
+enum class FunctionReads { Anything, StoredTablesOnly };
+
 class SqliteDriver : public Driver {
  public:
   SqliteDriver();
@@ -52,7 +58,8 @@ class SqliteDriver : public Driver {
 
   // Registrations apply to connections opened afterwards. Names are Oracle
   // names (KARVO.PKG_KARVO.GET_EMPRESA), matched without regard to case.
-  void RegisterFunction(const std::string& name, ValueKind result, ScalarFunction function);
+  void RegisterFunction(const std::string& name, ValueKind result, ScalarFunction function,
+                        FunctionReads reads = FunctionReads::Anything);
   void RegisterProcedure(const std::string& name, Procedure procedure);
   void SetLoginCheck(LoginCheck check);
   void SetRoleCheck(RoleCheck check);
@@ -136,6 +143,41 @@ class SqliteConnection : public DriverConnection, private Catalog {
   bool IsSessionTable(const std::string& canonicalTable) override;
   void ExecuteTransactionVerb(const char* verb);
   void RunBlock(Prepared& prepared, const ParamValues& params);
+  // The write itself, batched with the session's other writes when it
+  // writes one of the session's tables.
+  std::int64_t WriteNow(Prepared& prepared, const ParamValues& params);
+  std::int64_t StepWrite(sqlite3_stmt* statement, bool sessionTable);
+
+  // A session table's rows by the whole-number key that a plain DELETE
+  // clears them by (`DELETE t WHERE key = :k`), as this connection wrote them
+  // since that clear: a hash per row, in the rows' order. A clear of a key
+  // whose rows are known waits while the rows written after it are the very
+  // rows it would have removed, in their order; the first other row, or the
+  // first statement that may read or write the session's tables, settles it
+  // (the rows not written again go). So a list cleared and written again as
+  // it was costs no write and no new state: a legend's scratch lists are
+  // rewritten whole, with the same rows, once per chamber.
+  struct KeyedRows {
+    std::int64_t Key = 0;
+    std::vector<std::uint64_t> Rows;
+    std::size_t Matched = 0;  // rows written again since the waiting clear
+    bool Rewriting = false;   // a clear waits
+    long long LastRowid = 0;
+  };
+  struct KeyedTable {
+    std::string Table;   // canonical
+    std::string Column;  // the key, canonical
+    std::vector<KeyedRows> Keys;
+  };
+  // A plain keyed write of a session table, done or left waiting; nothing
+  // when it is no such write (it then runs as any other statement).
+  std::optional<std::int64_t> WriteKeyed(Prepared& prepared, const ParamValues& params);
+  std::int64_t WriteKeyedRow(Prepared& prepared, const ParamValues& params, KeyedTable& table,
+                             std::int64_t key);
+  // Applies every waiting clear, or one.
+  void SettleRewrites();
+  void SettleRewrite(const KeyedTable& table, KeyedRows& rows);
+  void ForgetKeyedRows();
 
   bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) override;
   const FunctionInfo* FindFunction(const std::string& name) override;
@@ -184,6 +226,11 @@ class SqliteConnection : public DriverConnection, private Catalog {
   bool scratchPending_ = false;
   // Moves with every row this connection changes in a stored table.
   std::uint64_t dataChanges_ = 0;
+  std::vector<KeyedTable> keyed_;
+  // Set around the writes the keyed rows follow; any other write of a
+  // session table makes them unknown (keyedStale_).
+  bool trackedWrite_ = false;
+  bool keyedStale_ = false;
 };
 
 }  // namespace r10::db::sqlite

@@ -25,6 +25,9 @@ struct CatalogColumn {
 struct FunctionInfo {
   std::string SqlName;  // the SQLite function that answers it
   ValueKind Result = ValueKind::Unknown;
+  // False for a function known to read only stored tables and the session's
+  // settings, never the session's own tables.
+  bool MayReadSessionTables = true;
 };
 
 // What the translator needs to know of the database.
@@ -64,13 +67,24 @@ struct Translation {
   // SELECT: where it reads the session's own tables. Each read comes with
   // the tests `:P = n` that AND it in: a run whose value of P is another
   // number leaves that read out, whatever the table holds. A call of a
-  // registered function may read anything.
+  // registered function that may read the session's tables counts as a
+  // read of them all (CallsRegistered).
   struct Guard {
     std::string Param;  // upper case
     double Number = 0;
   };
   std::vector<std::vector<Guard>> SessionReads;
   bool CallsRegistered = false;
+  // INSERT ... VALUES with a column list, DELETE whose WHERE is one
+  // `column = value` test: the columns named and their values, when every
+  // value is a parameter or a literal (empty otherwise).
+  struct PlainValue {
+    std::string Param;    // upper case; empty for a literal
+    std::string Literal;  // a literal's text, NULL for null
+    bool Number = false;  // a numeric literal
+  };
+  std::vector<std::string> PlainColumns;
+  std::vector<PlainValue> PlainValues;
 };
 
 // Raises r10::Error "ORA-xxxxx: ... (line L, column C)" for text the dialect

@@ -107,7 +107,7 @@ std::string Translator::EmitColumn(const Expr& e, const Scope* scope) {
     Fail("ORA-30563: outer join operator (+) is not allowed here", e.FirstToken);
   }
   if (const FunctionInfo* f = ColumnAsFunction(e, scope)) {
-    callsRegistered_ = true;
+    if (f->MayReadSessionTables) callsRegistered_ = true;
     return f->SqlName + "()";
   }
   const std::size_t parts = e.Ident.Parts.size();
@@ -292,7 +292,7 @@ std::string Translator::ConstantOverPartition(const Expr& e, const std::string& 
 std::string Translator::EmitFunction(const Expr& e, const Scope* scope) {
   const std::string name = e.Ident.Canonical();
   if (const FunctionInfo* f = catalog_.FindFunction(name)) {
-    callsRegistered_ = true;
+    if (f->MayReadSessionTables) callsRegistered_ = true;
     return f->SqlName + "(" + EmitArgs(e, scope) + ")" + EmitWindow(e, scope);
   }
   if (e.Ident.Parts.size() > 1) Fail("ORA-00904: " + name + ": invalid identifier", e.FirstToken);
