@@ -86,10 +86,10 @@ void Realiser::SyncText(Native& native) {
     case Kind::RadioButton:
     case Kind::RadioGroup:
     case Kind::Panel:
-      SetWindowTextW(window, Wide(static_cast<Control*>(native.Comp)->Caption()).c_str());
-      InvalidateRect(window, nullptr, TRUE);
-      break;
+    // A speed button paints the core's caption itself; its window text is
+    // what screen readers and UI automation read.
     case Kind::SpeedButton:
+      SetWindowTextW(window, Wide(static_cast<Control*>(native.Comp)->Caption()).c_str());
       InvalidateRect(window, nullptr, TRUE);
       break;
     case Kind::Edit:

@@ -180,6 +180,23 @@ TEST_F(WindowsTest, HintsShowAsToolTips) {
   EXPECT_EQ(SendMessageW(search.Found, TTM_GETTOOLCOUNT, 0, 0), 2);
 }
 
+// Speed buttons paint their captions themselves; the window text carries the
+// caption too, for screen readers and UI automation, and follows a change.
+TEST_F(WindowsTest, SpeedButtonsCarryTheirCaptionAsWindowText) {
+  auto& print = app.CreateForm<forms::TCF_Print_Form7>("Print");
+  print.Show();
+  struct Case {
+    SpeedButton* button;
+    const char* caption;
+  };
+  for (const auto& c : {Case{print.B_Visualiza, "&Visualiza"}, Case{print.B_Imprime, "&Imprime"},
+                        Case{print.B_Sair, "&Sair"}}) {
+    EXPECT_EQ(NativeText(Window(*c.button)), c.caption);
+  }
+  print.B_Sair->SetCaption("&Fechar");
+  EXPECT_EQ(NativeText(Window(*print.B_Sair)), "&Fechar");
+}
+
 TEST_F(WindowsTest, AControlMadeAfterTheFormIsShownGetsItsWindow) {
   form.Show();
   auto& late = form.Make<Edit>("Late", &form);
