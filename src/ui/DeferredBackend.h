@@ -36,15 +36,30 @@ class DeferredBackend final : public Backend {
   void ProcessMessages() override {
     if (real_) real_->ProcessMessages();
   }
+  // Posted work (the preview's next pages, released forms) runs from the
+  // real backend's loop, or it would wait for the user's next input; work
+  // posted before that backend exists is handed on once it is made.
+  void WorkPosted() override {
+    if (real_) {
+      real_->WorkPosted();
+    } else {
+      workWaiting_ = true;
+    }
+  }
 
  private:
   Backend& Real() {
-    if (!real_) real_ = factory_();
+    if (!real_) {
+      real_ = factory_();
+      if (workWaiting_) real_->WorkPosted();
+      workWaiting_ = false;
+    }
     return *real_;
   }
 
   Factory factory_;
   std::unique_ptr<Backend> real_;
+  bool workWaiting_ = false;
 };
 
 }  // namespace r10::ui
