@@ -11,6 +11,7 @@
 
 #include "AbiProbe.h"
 #include "HostCalls.h"
+#include "LoadedLibrary.h"
 #include "library/ExportFailure.h"
 #include "platform/Text.h"
 #include "support/GuardedPage.h"
@@ -21,31 +22,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-class LoadedLibrary {
- public:
-  explicit LoadedLibrary(const char* name) : module_(LoadLibraryA(name)) {}
-  ~LoadedLibrary() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  LoadedLibrary(const LoadedLibrary&) = delete;
-  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-
-  HMODULE Module() const { return module_; }
-  FARPROC Export(const char* name) const { return GetProcAddress(module_, name); }
-  template <class Fn>
-  Fn Function(const char* name) const {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(Export(name)));
-  }
-  bool Unload() {
-    const bool freed = FreeLibrary(module_) != 0;
-    module_ = nullptr;
-    return freed;
-  }
-
- private:
-  HMODULE module_;
-};
 
 // The library's hidden window in this process. Other test programs on the
 // same desktop have theirs, which FindWindow alone would also find.
@@ -61,12 +37,6 @@ HWND OwnApplicationWindow() {
 
 std::string MessageOf(const CallOutcome& outcome) {
   return platform::Utf16ToUtf8(outcome.Message);
-}
-
-void ExpectBalanced(const CallOutcome& outcome, const char* what) {
-  EXPECT_FALSE(outcome.Raised) << what << ": " << Describe(outcome);
-  ASSERT_TRUE(outcome.StackDelta.has_value()) << what;
-  EXPECT_EQ(*outcome.StackDelta, 0) << what;
 }
 
 class ProbeTest : public ::testing::Test {

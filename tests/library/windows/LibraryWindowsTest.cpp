@@ -7,8 +7,6 @@
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
-#include <commdlg.h>
-#include <dlgs.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +24,7 @@
 #include "support/FixedClock.h"
 #include "support/HostTools.h"
 #include "support/PlantFile.h"
+#include "support/PrintToFile.h"
 #include "support/TempFolder.h"
 #include "support/WinePrinter.h"
 #include "ui/win32/Win32Fixture.h"
@@ -353,72 +352,6 @@ TEST_F(LibraryWindowsTest, ImprimeSendsTheReportsPagesToThePrinterChosenInTheSys
   EXPECT_NE(printer.Output().find("%%Title: Report"), std::string::npos);
 }
 
-// Answers a print to file as the user does, on the system's own dialogs:
-// in the print dialog "Print to file" ticked and OK; in the save dialog that
-// follows, what it proposes noted, then a name typed and Save, or Cancel
-// when there is no name to type.
-class PrintToFile {
- public:
-  explicit PrintToFile(std::wstring fileName) : fileName_(std::move(fileName)) {
-    current_ = this;
-    hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-  }
-  ~PrintToFile() {
-    UnhookWindowsHookEx(hook_);
-    current_ = nullptr;
-  }
-  PrintToFile(const PrintToFile&) = delete;
-  PrintToFile& operator=(const PrintToFile&) = delete;
-
-  int PrintDialogs = 0;
-  int SaveDialogs = 0;
-  std::wstring ProposedName;
-  std::wstring ProposedFolder;
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
-    if (code == HCBT_ACTIVATE && current_ != nullptr) current_->Answer(reinterpret_cast<HWND>(w));
-    return CallNextHookEx(nullptr, code, w, l);
-  }
-  void Answer(HWND dialog) {
-    wchar_t name[32] = {};
-    GetClassNameW(dialog, name, 32);
-    if (std::wstring(name) != L"#32770") return;
-    for (HWND seen : answered_)
-      if (seen == dialog) return;
-    answered_.push_back(dialog);
-    // No clicks, which would move the focus and activate the dialog again.
-    if (GetDlgItem(dialog, rad1) != nullptr) {  // the print dialog's "All"
-      ++PrintDialogs;
-      SendDlgItemMessageW(dialog, chx1, BM_SETCHECK, BST_CHECKED, 0);
-      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-      return;
-    }
-    // The file's name: a combo box on Windows, an edit under Wine.
-    HWND field = GetDlgItem(dialog, cmb13);
-    if (field == nullptr) field = GetDlgItem(dialog, edt1);
-    if (field == nullptr) return;
-    ++SaveDialogs;
-    wchar_t text[MAX_PATH] = {};
-    GetWindowTextW(field, text, MAX_PATH);
-    ProposedName = text;
-    wchar_t folder[MAX_PATH] = {};
-    SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
-    ProposedFolder = folder;
-    if (fileName_.empty()) {
-      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    } else {
-      SetWindowTextW(field, fileName_.c_str());
-      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    }
-  }
-
-  static inline PrintToFile* current_ = nullptr;
-  std::wstring fileName_;
-  HHOOK hook_ = nullptr;
-  std::vector<HWND> answered_;
-};
-
 class LibraryPrintToFileTest : public LibraryWindowsTest {
  protected:
   void SetUp() override {
@@ -444,7 +377,7 @@ class LibraryPrintToFileTest : public LibraryWindowsTest {
 TEST_F(LibraryPrintToFileTest, TheSaveDialogsFileIsTheReportAsAPdf) {
   const std::filesystem::path chosen = folder.Path() / L"Relat\u00f3rio do dia.pdf";
   const bool defaultExisted = std::filesystem::exists(DefaultFile());
-  PrintToFile answers(chosen.wstring());
+  test::PrintToFile answers(chosen.wstring());
   PrintThroughTheForm();
 
   EXPECT_EQ(answers.PrintDialogs, 1);
@@ -482,7 +415,7 @@ TEST_F(LibraryPrintToFileTest, TheSaveDialogsFileIsTheReportAsAPdf) {
 // the form usable again.
 TEST_F(LibraryPrintToFileTest, CancellingTheSaveDialogWritesAndPrintsNothing) {
   const bool defaultExisted = std::filesystem::exists(DefaultFile());
-  PrintToFile answers(L"");
+  test::PrintToFile answers(L"");
   PrintThroughTheForm();
 
   EXPECT_EQ(answers.PrintDialogs, 1);
