@@ -9,6 +9,8 @@
 #include "ui/DeferredBackend.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32Services.h"
+#include "ui/win32/viewer/PageViewer.h"
+#include "ui/win32/viewer/ThumbnailStrip.h"
 #else
 #include "ui/headless/HeadlessBackend.h"
 #endif
@@ -16,10 +18,27 @@
 namespace r10::library::targets {
 namespace {
 
+#ifdef _WIN32
+// Windows keeps a DLL's window classes after the unload, some with their
+// window procedures in the unloaded image.
+struct WindowClasses {
+  WindowClasses() = default;
+  WindowClasses(const WindowClasses&) = delete;
+  WindowClasses& operator=(const WindowClasses&) = delete;
+  ~WindowClasses() {
+    ui::Win32Backend::UnregisterWindowClasses();
+    ui::viewer::PageViewer::Unregister();
+    ui::viewer::ThumbnailStrip::Unregister();
+  }
+};
+#endif
+
 // The library's own application object. Its windows are made when the first
 // form is shown, never while the library is being loaded.
 struct LibraryApplication {
 #ifdef _WIN32
+  // First, so that it goes after every window.
+  WindowClasses Classes;
   ui::DeferredBackend Backend{[] { return std::make_unique<ui::Win32Backend>(); }};
   ui::win32::NativeMessageBoxes MessageBoxes;
   ui::win32::SystemBeeper Beeper;

@@ -48,10 +48,11 @@ LRESULT CALLBACK MessagesProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcW(window, message, w, l);
 }
 
+bool classesRegistered = false;
+
 void RegisterClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (classesRegistered) return;
+  classesRegistered = true;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
   InitCommonControlsEx(&controls);
   WNDCLASSEXW description{};
@@ -140,6 +141,13 @@ BOOL CALLBACK CollectEnabled(HWND window, LPARAM data) {
 }
 
 }  // namespace
+
+void UnregisterClasses() {
+  const auto instance = static_cast<HINSTANCE>(platform::OwnModule());
+  for (const wchar_t* name : {kFormClass, kPanelClass, kGraphicClass, kMessagesClass})
+    UnregisterClassW(name, instance);
+  classesRegistered = false;
+}
 
 Native::~Native() {
   if (Font != nullptr) DeleteObject(Font);

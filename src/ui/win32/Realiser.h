@@ -194,4 +194,8 @@ HFONT MakeFont(const Font& font);
 // A flat check box in `box` (Painting.cpp), its mark drawn in `ink`.
 void DrawCheckBox(HDC dc, const RECT& box, bool ticked, COLORREF ink);
 
+// The window classes of the realised controls; registered again by the next
+// realiser made.
+void UnregisterClasses();
+
 }  // namespace r10::ui::win32

@@ -16,6 +16,10 @@ Win32Backend::Win32Backend()
 
 Win32Backend::~Win32Backend() = default;
 
+void Win32Backend::UnregisterWindowClasses() {
+  win32::UnregisterClasses();
+}
+
 Services Win32Backend::NativeServices() {
   return Services{messageBoxes_.get(), beeper_.get(), cursors_.get(), clipboard_.get(),
                   printDialogs_.get()};

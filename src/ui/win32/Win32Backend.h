@@ -35,6 +35,10 @@ class Win32Backend : public Backend {
   // print dialog.
   Services NativeServices();
 
+  // For a DLL about to be unloaded, once every backend and window is gone:
+  // Windows keeps a DLL's window classes after the unload.
+  static void UnregisterWindowClasses();
+
   // The window realising `component` (for a radio group, its group box), or
   // null while it has none.
   void* WindowOf(const Component& component) const;

@@ -378,8 +378,16 @@ class HostReportTest : public ::testing::Test {
 
   // After the unload nothing of the library is left in the process.
   void UnloadLeavesNothing() {
+    const HMODULE module = library_->Module();
     EXPECT_TRUE(library_->Unload());
     EXPECT_EQ(GetModuleHandleA("r10.dll"), nullptr) << "still loaded after FreeLibrary";
+    // Windows keeps the classes a DLL does not unregister itself.
+    for (const wchar_t* name : {L"R10Application", L"R10Form", L"R10Panel", L"R10Graphic",
+                                L"R10Messages", L"R10PageViewer", L"R10Thumbnails"}) {
+      WNDCLASSEXW description{};
+      description.cbSize = sizeof description;
+      EXPECT_FALSE(GetClassInfoExW(module, name, &description)) << Utf8(name) << " registered";
+    }
     std::string left;
     for (HWND window : OwnTopLevelWindows()) {
       bool before = false;
