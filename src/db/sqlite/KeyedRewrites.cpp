@@ -126,15 +126,7 @@ std::optional<std::int64_t> SqliteConnection::WriteKeyed(Prepared& prepared,
       rows->Matched = 0;
       return static_cast<std::int64_t>(rows->Rows.size());
     }
-    trackedWrite_ = true;
-    std::int64_t changed = 0;
-    try {
-      changed = WriteNow(prepared, params);
-    } catch (...) {
-      trackedWrite_ = false;
-      throw;
-    }
-    trackedWrite_ = false;
+    const std::int64_t changed = WriteFollowed(prepared, params);
     table->Keys.push_back({*key, {}, 0, false, 0});
     return changed;
   }
@@ -164,15 +156,7 @@ std::int64_t SqliteConnection::WriteKeyedRow(Prepared& prepared, const ParamValu
     }
     SettleRewrite(table, *rows);
   }
-  trackedWrite_ = true;
-  std::int64_t changed = 0;
-  try {
-    changed = WriteNow(prepared, params);
-  } catch (...) {
-    trackedWrite_ = false;
-    throw;
-  }
-  trackedWrite_ = false;
+  const std::int64_t changed = WriteFollowed(prepared, params);
   if (!known) return changed;
   // Rows follow in the order SQLite gives their rowids; a rowid out of that
   // order (the largest one taken) leaves the key's rows unknown.
@@ -184,6 +168,18 @@ std::int64_t SqliteConnection::WriteKeyedRow(Prepared& prepared, const ParamValu
     rows->LastRowid = rowid;
   }
   return changed;
+}
+
+std::int64_t SqliteConnection::WriteFollowed(Prepared& prepared, const ParamValues& params) {
+  trackedWrite_ = true;
+  try {
+    const std::int64_t changed = WriteNow(prepared, params);
+    trackedWrite_ = false;
+    return changed;
+  } catch (...) {
+    trackedWrite_ = false;
+    throw;
+  }
 }
 
 void SqliteConnection::SettleRewrite(const KeyedTable& table, KeyedRows& rows) {

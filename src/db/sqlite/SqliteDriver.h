@@ -174,6 +174,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::optional<std::int64_t> WriteKeyed(Prepared& prepared, const ParamValues& params);
   std::int64_t WriteKeyedRow(Prepared& prepared, const ParamValues& params, KeyedTable& table,
                              std::int64_t key);
+  // A write the keyed rows follow (it leaves them known).
+  std::int64_t WriteFollowed(Prepared& prepared, const ParamValues& params);
   // Applies every waiting clear, or one.
   void SettleRewrites();
   void SettleRewrite(const KeyedTable& table, KeyedRows& rows);
