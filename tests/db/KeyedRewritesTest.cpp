@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "support/TempFolder.h"
 
@@ -34,7 +35,7 @@ class KeyedRewritesTest : public ::testing::Test {
     driver->SetConnectionHook([](sqlite::SqliteConnection& c) {
       c.ExecuteNative(
           "CREATE TEMP TABLE \"K.L\" (CHAVE NUMBER(3) NOT NULL, TEXTO VARCHAR2(10) NOT NULL, "
-          "QTDE NUMBER)");
+          "QTDE NUMBER, DATA DATE)");
     });
     driver->RegisterFunction(
         "K.DOBRO", sqlite::ValueKind::Number,
@@ -199,6 +200,24 @@ TEST_F(KeyedRewritesTest, ARowThatCannotBeWrittenFailsAtItsOwnStatement) {
   EXPECT_EQ(Texts(5), std::vector<std::string>{"A"}) << "the rows not written again are gone";
   Write({5, "C"});
   EXPECT_EQ(Texts(5), (std::vector<std::string>{"A", "C"}));
+}
+
+// A text literal written into a date column becomes a date by the
+// session's date format: the same statement under another format writes
+// another row.
+TEST_F(KeyedRewritesTest, TheSessionsDateFormatIsPartOfARow) {
+  const auto writeDate = [&] {
+    Clear(5);
+    Execute("INSERT INTO K.L (CHAVE, TEXTO, DATA) VALUES (5, 'abate', '07/10/2024')");
+    Query read(connection);
+    read.SetSQL({"SELECT DATA FROM K.L WHERE CHAVE = 5"});
+    read.Open();
+    return read.FieldByName("DATA").AsDateTime();
+  };
+  Native().GetSession().NlsDateFormat = "DD/MM/YYYY";
+  EXPECT_EQ(writeDate(), platform::EncodeDateTime({2024, 10, 7}));
+  Native().GetSession().NlsDateFormat = "MM/DD/YYYY";
+  EXPECT_EQ(writeDate(), platform::EncodeDateTime({2024, 7, 10}));
 }
 
 }  // namespace

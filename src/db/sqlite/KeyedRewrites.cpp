@@ -62,8 +62,8 @@ void AddBound(RowHasher& hash, const Variant& v) {
 }
 
 // The row a plain INSERT writes: its columns and values, and the session's
-// settings that turn a value into what is stored (a number into text, a
-// text into a date). Null when a parameter has no value.
+// settings, by which the translation may turn a value into what is stored
+// (a text literal into a date). Null when a parameter has no value.
 std::optional<std::uint64_t> RowOf(const Translation& tr, const ParamValues& params,
                                    const Session& session) {
   RowHasher hash;
