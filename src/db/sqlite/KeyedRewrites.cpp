@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <variant>
 
 #include "db/sqlite/Prepared.h"
 #include "db/sqlite/RowHasher.h"
@@ -17,7 +18,7 @@ namespace {
 // A whole number as SQLite stores a bound key: an integer binding, not a
 // number with a fraction, a text or a null.
 std::optional<std::int64_t> WholeKey(const Translation::PlainValue& value,
-                                     const ParamValues& params) {
+                                     const ParamValues& params, std::size_t hint) {
   if (value.Param.empty()) {
     if (!value.Number) return std::nullopt;
     const std::string& text = value.Literal;
@@ -27,7 +28,7 @@ std::optional<std::int64_t> WholeKey(const Translation::PlainValue& value,
       if (text[i] < '0' || text[i] > '9') return std::nullopt;
     return std::stoll(text);
   }
-  const ParamValue* found = FindParamValue(params, value.Param);
+  const ParamValue* found = FindParamValue(params, value.Param, hint);
   if (found == nullptr) return std::nullopt;
   const Variant& v = found->Value;
   if (v.IsEmptyOrNull() || v.IsBlob() || v.IsText() || v.VarType() == varDouble ||
@@ -45,9 +46,11 @@ void AddBound(RowHasher& hash, const Variant& v) {
     hash.Add(4);
     hash.AddBytes(v.AsBytes().data(), v.AsBytes().size());
   } else if (v.IsText()) {
-    const std::string text = v.AsString();
-    hash.Add(text.empty() ? 0 : 3);
-    if (!text.empty()) hash.AddBytes(text.data(), text.size());
+    const auto* held = std::get_if<std::string>(&v.Raw());
+    const std::string text = held ? std::string() : v.AsString();
+    const std::string& bound = held ? *held : text;
+    hash.Add(bound.empty() ? 0 : 3);
+    if (!bound.empty()) hash.AddBytes(bound.data(), bound.size());
   } else if (v.VarType() == varDouble || v.VarType() == varSingle || v.VarType() == varCurrency ||
              v.VarType() == varDate) {
     const double number = v.AsFloat();
@@ -61,24 +64,33 @@ void AddBound(RowHasher& hash, const Variant& v) {
   }
 }
 
-// The row a plain INSERT writes: its columns and values, and the session's
-// settings, by which the translation may turn a value into what is stored
-// (a text literal into a date). Null when a parameter has no value.
-std::optional<std::uint64_t> RowOf(const Translation& tr, const ParamValues& params,
-                                   const Session& session) {
+// The statement's own part of its rows: the columns and the literal values
+// (the same for every row it writes).
+std::uint64_t StatementPart(const Translation& tr) {
   RowHasher hash;
-  hash.AddBytes(session.NlsDateFormat.data(), session.NlsDateFormat.size());
-  hash.Add((static_cast<std::uint64_t>(static_cast<unsigned char>(session.Numeric.Decimal)) << 8) |
-           static_cast<unsigned char>(session.Numeric.Group));
   for (std::size_t i = 0; i < tr.PlainColumns.size(); ++i) {
     const std::string& column = tr.PlainColumns[i];
     hash.AddBytes(column.data(), column.size());
     const Translation::PlainValue& value = tr.PlainValues[i];
-    if (value.Param.empty()) {
-      hash.Add(value.Number ? 5 : 6);
-      hash.AddBytes(value.Literal.data(), value.Literal.size());
-      continue;
-    }
+    hash.Add(value.Param.empty() ? (value.Number ? 5 : 6) : 7);
+    if (value.Param.empty()) hash.AddBytes(value.Literal.data(), value.Literal.size());
+  }
+  return hash.Value()[0];
+}
+
+// The row a plain INSERT writes: its columns and values, and the session's
+// settings, by which the translation may turn a value into what is stored
+// (a text literal into a date). Null when a parameter has no value.
+std::optional<std::uint64_t> RowOf(const Translation& tr, std::uint64_t statementPart,
+                                   const ParamValues& params, const Session& session) {
+  RowHasher hash;
+  hash.AddBytes(session.NlsDateFormat.data(), session.NlsDateFormat.size());
+  hash.Add((static_cast<std::uint64_t>(static_cast<unsigned char>(session.Numeric.Decimal)) << 8) |
+           static_cast<unsigned char>(session.Numeric.Group));
+  hash.Add(statementPart);
+  for (std::size_t i = 0; i < tr.PlainValues.size(); ++i) {
+    const Translation::PlainValue& value = tr.PlainValues[i];
+    if (value.Param.empty()) continue;
     const ParamValue* found = FindParamValue(params, value.Param, i);
     if (found == nullptr) return std::nullopt;
     AddBound(hash, found->Value);
@@ -103,7 +115,7 @@ std::optional<std::int64_t> SqliteConnection::WriteKeyed(Prepared& prepared,
   const Translation& tr = prepared.Tr;
   if (tr.PlainColumns.empty()) return std::nullopt;
   if (tr.Kind == StatementKind::Delete) {
-    const std::optional<std::int64_t> key = WholeKey(tr.PlainValues[0], params);
+    const std::optional<std::int64_t> key = WholeKey(tr.PlainValues[0], params, 0);
     if (!key) return std::nullopt;
     auto table = std::find_if(keyed_.begin(), keyed_.end(),
                               [&](const KeyedTable& t) { return t.Table == tr.Target; });
@@ -136,8 +148,8 @@ std::optional<std::int64_t> SqliteConnection::WriteKeyed(Prepared& prepared,
   if (table == keyed_.end()) return std::nullopt;
   const auto column = std::find(tr.PlainColumns.begin(), tr.PlainColumns.end(), table->Column);
   if (column == tr.PlainColumns.end()) return std::nullopt;
-  const std::optional<std::int64_t> key =
-      WholeKey(tr.PlainValues[static_cast<std::size_t>(column - tr.PlainColumns.begin())], params);
+  const auto index = static_cast<std::size_t>(column - tr.PlainColumns.begin());
+  const std::optional<std::int64_t> key = WholeKey(tr.PlainValues[index], params, index);
   if (!key) return std::nullopt;
   return WriteKeyedRow(prepared, params, *table, *key);
 }
@@ -147,8 +159,9 @@ std::int64_t SqliteConnection::WriteKeyedRow(Prepared& prepared, const ParamValu
   auto rows = std::find_if(table.Keys.begin(), table.Keys.end(),
                            [&](const KeyedRows& r) { return r.Key == key; });
   const bool known = rows != table.Keys.end();
+  if (known && !prepared.PlainPart) prepared.PlainPart = StatementPart(prepared.Tr);
   const std::optional<std::uint64_t> row =
-      known ? RowOf(prepared.Tr, params, session_) : std::nullopt;
+      known ? RowOf(prepared.Tr, *prepared.PlainPart, params, session_) : std::nullopt;
   if (known && rows->Rewriting) {
     if (row && rows->Matched < rows->Rows.size() && rows->Rows[rows->Matched] == *row) {
       ++rows->Matched;

@@ -26,6 +26,8 @@ struct SqliteConnection::Prepared {
   std::vector<sqlite3_stmt*> CallArgs;  // one per call of a block, null without arguments
   // The engine's steps in its last run: what running it again costs.
   std::uint64_t LastSteps = 0;
+  // A plain INSERT's columns and literals, hashed once for its rows.
+  std::optional<std::uint64_t> PlainPart;
 
   Prepared() = default;
   Prepared(const Prepared&) = delete;
@@ -39,9 +41,15 @@ struct SqliteConnection::Prepared {
 
 // The value given for the parameter `name`: the first of that name (names
 // are compared as Oracle does, case aside), looked for at `hint` first, as
-// values usually come in the statement's own order; null when none is.
-const ParamValue* FindParamValue(const ParamValues& params, std::string_view name,
-                                 std::size_t hint = 0);
+// values usually come in the statement's own order, written as it writes
+// them; null when none is.
+const ParamValue* FindParamValueAnywhere(const ParamValues& params, std::string_view name,
+                                         std::size_t hint);
+inline const ParamValue* FindParamValue(const ParamValues& params, std::string_view name,
+                                        std::size_t hint = 0) {
+  if (hint < params.size() && params[hint].Name == name) return &params[hint];
+  return FindParamValueAnywhere(params, name, hint);
+}
 
 struct SqliteConnection::CachedResult {
   std::string Key;

@@ -270,8 +270,8 @@ std::unique_ptr<DriverConnection> SqliteDriver::Connect(const ConnectSettings& s
   return connection;
 }
 
-const ParamValue* FindParamValue(const ParamValues& params, std::string_view name,
-                                 std::size_t hint) {
+const ParamValue* FindParamValueAnywhere(const ParamValues& params, std::string_view name,
+                                         std::size_t hint) {
   const auto same = [&](const ParamValue& p) { return platform::SameText(p.Name, name); };
   if (hint < params.size() && same(params[hint])) return &params[hint];
   const auto found = std::find_if(params.begin(), params.end(), same);
