@@ -83,6 +83,7 @@ void Connection::Open() {
   if (handle_) return;
   if (!driver_) throw Error("Nenhum driver definido para a conexão " + name_);
   handle_ = driver_->Connect({database_, userName_, password_, &params_});
+  handle_->SetMapRules(mapRules_);
   if (!afterConnect_) return;
   try {
     afterConnect_(*this);
@@ -90,6 +91,11 @@ void Connection::Open() {
     Close();
     throw;
   }
+}
+
+void Connection::SetMapRules(MapRules rules) {
+  mapRules_ = std::move(rules);
+  if (handle_) handle_->SetMapRules(mapRules_);
 }
 
 void Connection::Close() {

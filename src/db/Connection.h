@@ -66,7 +66,7 @@ class Connection {
 
   // Rules applied to every result column of every query on this connection.
   const MapRules& GetMapRules() const { return mapRules_; }
-  void SetMapRules(MapRules rules) { mapRules_ = std::move(rules); }
+  void SetMapRules(MapRules rules);
 
   // Runs after every successful connect. If it raises, the connection is
   // closed again and the error leaves Open: a session is never left half

@@ -56,6 +56,11 @@ class DriverConnection {
   virtual ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) = 0;
   // Runs any statement; returns the rows it changed.
   virtual std::int64_t Execute(std::string_view sql, const ParamValues& params) = 0;
+  // The rules the caller's fields are typed by (ApplyMapRules): a driver may
+  // give each value of a typed column in its field's kind already, so that
+  // the rows are taken as they come. The default gives them as the engine
+  // does.
+  virtual void SetMapRules(const MapRules& /*rules*/) {}
   // From BeginSnapshot to EndSnapshot every statement reads the stored
   // tables as they were at BeginSnapshot, where the database can promise it
   // (the session's own scratch tables stay writable); EndSnapshot keeps what

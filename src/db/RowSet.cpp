@@ -48,9 +48,6 @@ Variant ConvertForField(const Variant& value, FieldType type) {
   return value;
 }
 
-namespace {
-
-// Whether ConvertForField gives a value of this kind back unchanged.
 bool KeepsItsKind(std::uint16_t kind, FieldType type) {
   if (kind == varNull) return true;
   switch (type) {
@@ -80,8 +77,6 @@ bool KeepsItsKind(std::uint16_t kind, FieldType type) {
   }
   return false;
 }
-
-}  // namespace
 
 const std::string& Field::FieldName() const {
   return owner_.Def(index_).Name;

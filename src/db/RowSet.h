@@ -157,5 +157,7 @@ class RowSet {
 
 // The value converted to the kind a field of `type` holds.
 Variant ConvertForField(const Variant& value, FieldType type);
+// Whether ConvertForField gives a value of this kind back unchanged.
+bool KeepsItsKind(std::uint16_t kind, FieldType type);
 
 }  // namespace r10::db

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/Connection.h"
 #include "db/PackedRows.h"
@@ -269,6 +271,34 @@ TEST_F(ResultCacheTest, TheSessionsLanguageSettingsArePartOfTheState) {
   Native().GetSession().Numeric = {'.', ','};
   EXPECT_EQ(text(), "1.5");
   EXPECT_EQ(Hits(), 2u) << "the first settings' answer again";
+}
+
+TEST_F(ResultCacheTest, ValuesComeInTheirFieldsKindsUnderTheMapRulesOfTheirRun) {
+  // The driver gives a typed column's values as the caller's field holds
+  // them; an answer kept under other rules is never given.
+  const auto read = [&] {
+    Query query(connection);
+    query.SetSQL({"SELECT ID, NOME FROM K.T ORDER BY ID"});
+    query.Open();
+    query.Last();
+    return std::pair{query.FieldByName("ID").DataType(), query.FieldByName("ID").Value()};
+  };
+  const auto kinds = [&] {
+    const ResultSet result = Native().Open("SELECT ID, NOME FROM K.T ORDER BY ID", {}, 0);
+    std::vector<std::uint16_t> found;
+    for (std::size_t r = 0; r < result.Rows.size(); ++r)
+      for (const Variant& value : result.Rows.Row(r))
+        found.push_back(value.VarType());
+    return found;
+  };
+  EXPECT_EQ(read(), std::pair(FieldType::BCD, Variant::Double(2)));
+  EXPECT_EQ(read(), std::pair(FieldType::BCD, Variant::Double(2)));
+  EXPECT_EQ(kinds(), (std::vector<std::uint16_t>{varDouble, varString, varDouble, varString}));
+  connection.SetMapRules(DecimalsToNativeMapRules());
+  EXPECT_EQ(read(), std::pair(FieldType::Integer, Variant::Integer(2)));
+  EXPECT_EQ(kinds(), (std::vector<std::uint16_t>{varInteger, varString, varInteger, varString}));
+  connection.SetMapRules({});
+  EXPECT_EQ(read(), std::pair(FieldType::BCD, Variant::Double(2)));
 }
 
 TEST_F(ResultCacheTest, ASessionWriteThatFailsKeepsTheWritesBeforeIt) {

@@ -53,6 +53,7 @@ class FaultyConnection : public db::DriverConnection {
   }
   void BeginSnapshot() override { real_->BeginSnapshot(); }
   void EndSnapshot() override { real_->EndSnapshot(); }
+  void SetMapRules(const db::MapRules& rules) override { real_->SetMapRules(rules); }
 
  private:
   std::unique_ptr<db::DriverConnection> real_;

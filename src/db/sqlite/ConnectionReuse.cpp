@@ -224,7 +224,8 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
   // A part of a result is never kept for a later whole one.
   if (prepared.ReadsTheClock || maxRows != 0) return Run(prepared, params, maxRows);
 
-  std::string key = std::to_string(prepared.Id);
+  // Kept values are typed by the rules they were read under.
+  std::string key = std::to_string(prepared.Id) + '/' + std::to_string(rulesChanges_);
   key += ResultKey({}, params);
   StateStamp stamp = CurrentStamp(sessionRows);
   bool askedBefore = false;

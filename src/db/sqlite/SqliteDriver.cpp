@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "db/RowSet.h"
 #include "db/sqlite/DatabaseFile.h"
 #include "db/sqlite/OracleFunctions.h"
 #include "db/sqlite/Prepared.h"
@@ -582,6 +583,16 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
     }
   }
 
+  // A typed column's values in the kind of the caller's field (the caller
+  // then converts no row).
+  std::vector<FieldType> fields(width, FieldType::Unknown);
+  for (std::size_t i = 0; i < width; ++i) {
+    if (typed[i]) {
+      fields[i] = FieldTypeOf(
+          ApplyMapRules(rules_, columns[i].Type, columns[i].Precision, columns[i].Scale));
+    }
+  }
+
   ResultSet result;
   std::vector<Variant> row(width);
   while (maxRows == 0 || result.Rows.size() < maxRows) {
@@ -592,6 +603,7 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
       row[i] = ColumnValue(statement, static_cast<int>(i));
       if (typed[i]) {
         ToColumnKind(row[i], columns[i].Type, session_.Numeric, longest[i]);
+        if (!KeepsItsKind(row[i].VarType(), fields[i])) row[i] = ConvertForField(row[i], fields[i]);
       } else if (seen[i] == ValueKind::Unknown) {
         seen[i] = KindOfValue(row[i]);
       }
@@ -623,6 +635,11 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
   }
   result.Columns = std::move(columns);
   return result;
+}
+
+void SqliteConnection::SetMapRules(const MapRules& rules) {
+  rules_ = rules;
+  ++rulesChanges_;
 }
 
 void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {

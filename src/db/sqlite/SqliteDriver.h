@@ -83,6 +83,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
 
   ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) override;
   std::int64_t Execute(std::string_view sql, const ParamValues& params) override;
+  // Values of declared or translated kinds come in their fields' kinds.
+  void SetMapRules(const MapRules& rules) override;
   // A read transaction on the file: its readers see one state of it (in a
   // rollback-journal file other writers wait until it ends). The session's
   // tables live in the temporary schema and stay writable.
@@ -229,6 +231,10 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // Moves with every row this connection changes in a stored table.
   std::uint64_t dataChanges_ = 0;
   std::vector<KeyedTable> keyed_;
+  // The caller's map rules, and their changes (kept results hold values
+  // typed by them).
+  MapRules rules_;
+  std::uint64_t rulesChanges_ = 0;
   // Set around the writes the keyed rows follow; any other write of a
   // session table makes them unknown (keyedStale_).
   bool trackedWrite_ = false;
