@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,15 @@ struct ConnectSettings {
   const ConnectionParams* Params = nullptr;
 };
 
+// A thread of the host's that runs tasks one after another, in the order
+// posted (the library starts none). Tasks not started when it closes are
+// dropped: nobody may wait for a task that has not started.
+class Worker {
+ public:
+  virtual ~Worker() = default;
+  virtual void Post(std::function<void()> task) = 0;
+};
+
 class DriverConnection {
  public:
   virtual ~DriverConnection() = default;
@@ -61,6 +71,11 @@ class DriverConnection {
   // the rows are taken as they come. The default gives them as the engine
   // does.
   virtual void SetMapRules(const MapRules& /*rules*/) {}
+  // The caller will soon open this statement with these values: a driver
+  // with a worker may read it there meanwhile and answer that Open from
+  // it, when it is sure the answer is the one the Open would read. The
+  // default does nothing.
+  virtual void ReadAhead(std::string_view /*sql*/, const ParamValues& /*params*/) {}
   // From BeginSnapshot to EndSnapshot every statement reads the stored
   // tables as they were at BeginSnapshot, where the database can promise it
   // (the session's own scratch tables stay writable); EndSnapshot keeps what

@@ -70,6 +70,10 @@ void Query::Open() {
   connection_.NoteStatement(true, std::chrono::steady_clock::now() - started);
 }
 
+void Query::ReadAhead() {
+  if (connection_.Connected()) connection_.Handle().ReadAhead(SQLText(), Values());
+}
+
 std::int64_t Query::ExecSQL() {
   Close();
   const auto started = std::chrono::steady_clock::now();

@@ -40,6 +40,9 @@ class Query : public RowSet {
   // Runs the statement and keeps all its rows; the connection's map rules
   // type the fields. Opening an open query does nothing.
   void Open();
+  // Tells the connection the query will be opened with its current values
+  // soon (the driver may read it ahead); nothing when not connected.
+  void ReadAhead();
   // Runs a statement that returns no rows; the rows it changed.
   std::int64_t ExecSQL();
   void Close();

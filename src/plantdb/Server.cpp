@@ -266,10 +266,12 @@ std::string BandCode(const std::vector<Variant>& a, std::size_t index) {
 
 // True once `read` holds its whole table: counts this call and, when the
 // calls since the stored tables last changed pass a thirtieth of the table's
-// rows (`countSql`), reads it (`load`).
+// rows (`countSql`), reads it (`load`). Never for a session that keeps no
+// table whole.
 template <class Load>
 bool WholeTableReady(Session& session, ServerSession::WholeRead& read, const char* countSql,
                      Load&& load) {
+  if (!session.KeepsTablesWhole) return false;
   if (!read.Stamp.Holds(session)) {
     if (session.StatementRuns == 0) return false;
     read = {};

@@ -50,6 +50,10 @@ void SetEmbeddedServerClock(std::function<platform::TDateTime()> clock) {
   EmbeddedDriver()->SetClock(std::move(clock));
 }
 
+void SetEmbeddedServerWorker(std::shared_ptr<db::Worker> worker) {
+  EmbeddedDriver()->SetWorker(std::move(worker));
+}
+
 std::shared_ptr<db::Driver> DriverForServerName(std::string_view serverName) {
   if (IsPlantFile(serverName)) return EmbeddedDriver();
   return DriverForServerName(serverName, platform::LibraryDirectory());

@@ -26,4 +26,9 @@ std::shared_ptr<db::Driver> DriverForServerName(std::string_view serverName,
 // unless a test sets its own.
 void SetEmbeddedServerClock(std::function<platform::TDateTime()> clock);
 
+// The host's worker thread, on which connections to the embedded engine
+// opened afterwards read ahead what they are told of; null for none (the
+// library's own default: it starts no thread).
+void SetEmbeddedServerWorker(std::shared_ptr<db::Worker> worker);
+
 }  // namespace r10::session

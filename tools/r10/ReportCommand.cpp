@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "Interrupt.h"
 #include "PageWriter.h"
+#include "WorkerThread.h"
 #include "library/LibraryRuntime.h"
 #include "platform/ConfigFile.h"
 #include "platform/DateTime.h"
@@ -17,6 +18,7 @@
 #include "platform/HostPaths.h"
 #include "report/PdfDevice.h"
 #include "report_ph/RegistroPH.h"
+#include "session/Databases.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace r10::tool {
@@ -31,6 +33,21 @@ constexpr const char* kUsage =
     "  The password comes from the environment (R10_PASSWORD) or from the settings\n"
     "  file (PASSWORD=...), never from the command line. A settings file holds the\n"
     "  lines the host gives the library: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY.\n";
+
+// Takes the worker back from the embedded engine and closes it.
+class WorkerInstalled {
+ public:
+  explicit WorkerInstalled(WorkerThread& worker) : worker_(worker) {}
+  ~WorkerInstalled() {
+    session::SetEmbeddedServerWorker(nullptr);
+    worker_.Close();
+  }
+  WorkerInstalled(const WorkerInstalled&) = delete;
+  WorkerInstalled& operator=(const WorkerInstalled&) = delete;
+
+ private:
+  WorkerThread& worker_;
+};
 
 struct Options {
   std::string Output;
@@ -136,6 +153,11 @@ int RunReport(const std::vector<std::string>& arguments) {
   ui::Services services = backend.HeadlessServices();
   services.MessageBoxes = &boxes;
   ui::Application application(backend, services);
+  // The next chamber opening's statements are read on a third core while
+  // this one is laid out. The runtime below closes its connections first.
+  const auto worker = std::make_shared<WorkerThread>();
+  session::SetEmbeddedServerWorker(worker);
+  const WorkerInstalled installed(*worker);
   library::LibraryRuntime runtime(settings, application);
   runtime.Attach();
   const std::string text = SettingsText(options);

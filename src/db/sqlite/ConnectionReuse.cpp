@@ -87,10 +87,8 @@ sqlite3_stmt* PrepareOrRaise(Session& session, sqlite3* db, const std::string& s
   return statement;
 }
 
-// Whether a run with these values may read the session's own tables: a
-// registered function may; a read is left out when one of its guards has a
-// parameter bound to another number (text is not judged: SQLite compares it
-// with a number by other rules).
+}  // namespace
+
 bool ReadsSessionRows(const Translation& tr, const ParamValues& params) {
   if (tr.CallsRegistered) return true;
   for (const std::vector<Translation::Guard>& guards : tr.SessionReads) {
@@ -103,8 +101,6 @@ bool ReadsSessionRows(const Translation& tr, const ParamValues& params) {
   }
   return false;
 }
-
-}  // namespace
 
 void SqliteConnection::RowChanging(void* self, sqlite3*, int op, const char* database, const char*,
                                    long long, long long) {
@@ -250,7 +246,9 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
   // A statement asked for in other states may come back to this one.
   if (askedElsewhere && !stamp.Rows && WorthSumming(prepared.LastSteps))
     stamp.Rows = SessionDigest();
-  ResultSet result = Run(prepared, params);
+  std::optional<ResultSet> readAhead;
+  if (!aheads_.empty()) readAhead = TakeAhead(key);
+  ResultSet result = readAhead ? std::move(*readAhead) : Run(prepared, params);
   CachedResult remembered{std::move(key), std::move(stamp), std::nullopt, 0};
   if (const std::size_t cells = result.Rows.size() * result.Columns.size();
       askedBefore || cells <= kKeptAtOnceCells) {

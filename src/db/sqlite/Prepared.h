@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
@@ -16,6 +18,21 @@
 #include "db/sqlite/Translator.h"
 
 namespace r10::db::sqlite {
+
+// What the driver hands every connection it opens.
+struct SqliteDriver::Registry {
+  struct Function {
+    FunctionInfo Info;
+    ScalarFunction Body;
+  };
+  std::map<std::string, Function> Functions;
+  std::map<std::string, Procedure> Procedures;
+  LoginCheck Login;
+  RoleCheck Role;
+  ConnectionHook Hook;
+  Clock Now;
+  std::shared_ptr<Worker> ReadAheadWorker;
+};
 
 struct SqliteConnection::Prepared {
   Translation Tr;
@@ -38,6 +55,12 @@ struct SqliteConnection::Prepared {
       sqlite3_finalize(s);
   }
 };
+
+// Whether a run with these values may read the session's own tables: a
+// registered function may; a read is left out when one of its guards has a
+// parameter bound to another number (text is not judged: SQLite compares it
+// with a number by other rules).
+bool ReadsSessionRows(const Translation& tr, const ParamValues& params);
 
 // The value given for the parameter `name`: the first of that name (names
 // are compared as Oracle does, case aside), looked for at `hint` first, as

@@ -18,19 +18,6 @@
 
 namespace r10::db::sqlite {
 
-struct SqliteDriver::Registry {
-  struct Function {
-    FunctionInfo Info;
-    ScalarFunction Body;
-  };
-  std::map<std::string, Function> Functions;
-  std::map<std::string, Procedure> Procedures;
-  LoginCheck Login;
-  RoleCheck Role;
-  ConnectionHook Hook;
-  Clock Now;
-};
-
 struct FunctionBinding {
   Session* OwnerSession = nullptr;
   const SqliteDriver::Registry::Function* Function = nullptr;
@@ -263,6 +250,9 @@ void SqliteDriver::SetConnectionHook(ConnectionHook hook) {
 void SqliteDriver::SetClock(Clock clock) {
   registry_->Now = std::move(clock);
 }
+void SqliteDriver::SetWorker(std::shared_ptr<Worker> worker) {
+  registry_->ReadAheadWorker = std::move(worker);
+}
 
 std::unique_ptr<DriverConnection> SqliteDriver::Connect(const ConnectSettings& settings) {
   auto connection = std::make_unique<SqliteConnection>(registry_, settings);
@@ -282,7 +272,7 @@ const ParamValue* FindParamValueAnywhere(const ParamValues& params, std::string_
 // ---- connection ----
 
 SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> registry,
-                                   const ConnectSettings& settings)
+                                   const ConnectSettings& settings, bool fileChecked)
     : registry_(std::move(registry)) {
   const std::string file = settings.Database.empty() ? ":memory:" : settings.Database;
   // A database file that does not exist is an unknown identifier, never a
@@ -299,7 +289,7 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
                 platform::ServerNameForMessages(file) + ")");
   }
   try {
-    CheckDatabaseFile(db_);
+    if (!fileChecked) CheckDatabaseFile(db_);
   } catch (...) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -311,6 +301,8 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db_, 5000);
   sqlite3_preupdate_hook(db_, &SqliteConnection::RowChanging, this);
+  database_ = settings.Database;
+  user_ = settings.UserName;
   session_.User = platform::UpperCase(settings.UserName);
   // The driver's clock as it is at each statement (tests change it).
   session_.Clock = [registry = registry_.get()] { return registry->Now(); };
@@ -329,12 +321,12 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   if (sqlite3_exec(db_,
                    // Sorts and session tables (DUAL, the server's scratch
                    // lists) go to a temporary file past the page cache, and
-                   // a sort spills past 1 MiB (SQLite's least for a sort of
-                   // 4 KiB pages): a sort of a large day's rows never sits
-                   // in memory whole. The stored tables' pages are read
-                   // again from the system's file cache past 512 KiB: the
-                   // same time for a demo day or a day ten times larger,
-                   // and 0.6 MiB less at the peak.
+                   // a sort spills past the page cache's size: a sort of a
+                   // large day's rows never sits in memory whole. The
+                   // stored tables' pages are read again from the system's
+                   // file cache past 512 KiB: the same time for a demo day
+                   // or a day ten times larger, and 0.6 MiB less at the
+                   // peak.
                    "PRAGMA temp_store = FILE; PRAGMA cache_size = -512;"
                    "CREATE TEMP TABLE \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
                    "INSERT INTO temp.\"DUAL\" VALUES ('X');",
@@ -354,15 +346,20 @@ void SqliteConnection::BeginSnapshot() {
   FinishScratchWrites();
   if (!sqlite3_get_autocommit(db_)) return;  // one is open already
   // The read takes the snapshot now, not at the first statement.
+  ++snapshots_;
   if (sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM main.sqlite_schema;", nullptr, nullptr,
                    nullptr) != SQLITE_OK) {
     const std::string message = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw Error(OracleMessage(message));
   }
+  inSnapshot_ = true;
 }
 
 void SqliteConnection::EndSnapshot() {
+  inSnapshot_ = false;
+  ++snapshots_;
+  DropAheads();
   if (sqlite3_get_autocommit(db_)) return;
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const std::string message = sqlite3_errmsg(db_);
@@ -372,6 +369,7 @@ void SqliteConnection::EndSnapshot() {
 }
 
 SqliteConnection::~SqliteConnection() {
+  DropAheads();
   cache_.clear();
   sqlite3_finalize(dataVersion_);
   sqlite3_close_v2(db_);

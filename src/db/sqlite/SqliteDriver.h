@@ -68,6 +68,9 @@ class SqliteDriver : public Driver {
   void SetConnectionHook(ConnectionHook hook);
   // The server clock for SYSDATE; the machine's local time by default.
   void SetClock(Clock clock);
+  // The host's worker, on which connections opened afterwards read ahead
+  // the statements they are told of (null: they read nothing ahead).
+  void SetWorker(std::shared_ptr<Worker> worker);
 
   struct Registry;
 
@@ -77,14 +80,23 @@ class SqliteDriver : public Driver {
 
 class SqliteConnection : public DriverConnection, private Catalog {
  public:
+  // `fileChecked`: another connection found the file sound already.
   SqliteConnection(std::shared_ptr<SqliteDriver::Registry> registry,
-                   const ConnectSettings& settings);
+                   const ConnectSettings& settings, bool fileChecked = false);
   ~SqliteConnection() override;
 
   ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) override;
   std::int64_t Execute(std::string_view sql, const ParamValues& params) override;
   // Values of declared or translated kinds come in their fields' kinds.
   void SetMapRules(const MapRules& rules) override;
+  // Read ahead on a second connection of the same file, on the driver's
+  // worker, in the state this one reads: only within a snapshot holding
+  // the file's shared lock (no commit can come between the two), with
+  // nothing written to the stored tables, for a statement that reads none
+  // of the session's tables and not the clock, under a copy of the
+  // session's settings. The Open takes it only while all of that still
+  // holds; otherwise it runs the statement itself.
+  void ReadAhead(std::string_view sql, const ParamValues& params) override;
   // A read transaction on the file: its readers see one state of it (in a
   // rollback-journal file other writers wait until it ends). The session's
   // tables live in the temporary schema and stay writable.
@@ -101,6 +113,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::size_t CachedStatementCount() const { return cache_.size(); }
   // How many opens were answered from the result cache (for tests).
   std::size_t ResultCacheHits() const { return resultHits_; }
+  // How many opens were answered by a read ahead (for tests).
+  std::size_t ReadAheadHits() const { return aheadHits_; }
   // Times the session's rows were summed.
   std::size_t SessionDigestSums() const { return digestSums_; }
   // Drops every prepared statement and what is known of the tables.
@@ -109,6 +123,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
  private:
   struct Prepared;
   struct CachedResult;
+  struct Ahead;
+  struct Companion;
 
   Prepared& Prepare(std::string_view sql);
   // All rows, or the first `maxRows` when that is not 0.
@@ -183,6 +199,16 @@ class SqliteConnection : public DriverConnection, private Catalog {
   void SettleRewrite(const KeyedTable& table, KeyedRows& rows);
   void ForgetKeyedRows();
 
+  // The answer read ahead for this key, while it is the one a run would
+  // read now; waits for one being read.
+  std::optional<ResultSet> TakeAhead(const std::string& key);
+  // Whether the file is in write-ahead-log mode, where readers do not stop
+  // commits (asked once).
+  bool WalFile();
+  static void RunAhead(Companion& companion, Ahead& ahead);
+  // Reads not started are dropped, the others left to end on the worker.
+  void DropAheads();
+
   bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) override;
   const FunctionInfo* FindFunction(const std::string& name) override;
 
@@ -239,6 +265,17 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // session table makes them unknown (keyedStale_).
   bool trackedWrite_ = false;
   bool keyedStale_ = false;
+
+  // Reads ahead: the file and user the second connection opens with, the
+  // reads not yet taken (oldest first), and the snapshots begun and ended.
+  std::string database_;
+  std::string user_;
+  std::shared_ptr<Companion> companion_;
+  std::vector<std::shared_ptr<Ahead>> aheads_;
+  std::uint64_t snapshots_ = 0;
+  bool inSnapshot_ = false;
+  std::optional<bool> walFile_;
+  std::size_t aheadHits_ = 0;
 };
 
 }  // namespace r10::db::sqlite
