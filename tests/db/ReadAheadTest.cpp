@@ -68,6 +68,11 @@ class ReadAheadTest : public ::testing::Test {
     connection.Open();
   }
 
+  ~ReadAheadTest() override {
+    connection.Close();
+    worker->tasks.clear();  // what they hold holds the driver
+  }
+
   static void Native(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -119,6 +124,20 @@ TEST_F(ReadAheadTest, AReadAheadAnswersTheOpenUnderTheSessionsOwnState) {
   EXPECT_EQ(Engine().ReadAheadHits(), 1u);
   EXPECT_EQ(sessions, 2) << "the read ran on a session of its own";
   connection.EndSnapshot();
+  // That session lasts the snapshot: it is closed on the worker, and the
+  // next snapshot's reads run on a new one.
+  ASSERT_EQ(worker->tasks.size(), 1u);
+  worker->RunAll();
+  connection.BeginSnapshot();
+  query.Close();
+  query.ParamByName("ID").SetAsFloat(2);
+  query.ReadAhead();
+  worker->RunAll();
+  query.Open();
+  EXPECT_EQ(Rows(query), (std::vector<std::string>{"2 dois 7"}));
+  EXPECT_EQ(Engine().ReadAheadHits(), 2u);
+  EXPECT_EQ(sessions, 3);
+  connection.EndSnapshot();
 }
 
 TEST_F(ReadAheadTest, AChangeBetweenTheReadAndTheOpenLeavesTheOpenToRunItself) {
@@ -169,6 +188,7 @@ TEST_F(ReadAheadTest, AChangeBetweenTheReadAndTheOpenLeavesTheOpenToRunItself) {
     EXPECT_EQ(Rows(query), c.Expected);
     EXPECT_EQ(Engine().ReadAheadHits(), hits);
     connection.EndSnapshot();
+    worker->RunAll();
   }
 }
 

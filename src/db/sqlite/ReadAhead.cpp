@@ -193,4 +193,15 @@ void SqliteConnection::DropAheads() {
   aheads_.clear();
 }
 
+void SqliteConnection::ReleaseCompanion() {
+  if (!companion_) return;
+  // Closed on the worker, where it was used, once its reads are done (the
+  // worker's memory goes back with it); here if the worker is gone.
+  const std::shared_ptr<Worker> worker = registry_->ReadAheadWorker;
+  if (worker) {
+    worker->Post([companion = std::move(companion_)]() mutable { companion.reset(); });
+  }
+  companion_.reset();
+}
+
 }  // namespace r10::db::sqlite

@@ -360,6 +360,7 @@ void SqliteConnection::EndSnapshot() {
   inSnapshot_ = false;
   ++snapshots_;
   DropAheads();
+  ReleaseCompanion();
   if (sqlite3_get_autocommit(db_)) return;
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const std::string message = sqlite3_errmsg(db_);

@@ -208,6 +208,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   static void RunAhead(Companion& companion, Ahead& ahead);
   // Reads not started are dropped, the others left to end on the worker.
   void DropAheads();
+  // Lets the second connection go (a snapshot's reads are over).
+  void ReleaseCompanion();
 
   bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) override;
   const FunctionInfo* FindFunction(const std::string& name) override;
