@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "  file (PASSWORD=...), never from the command line. A settings file holds the\n"
     "  lines the host gives the library: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY.\n";
 
+#if !defined(_WIN32)
 // Takes the worker back from the embedded engine and closes it.
 class WorkerInstalled {
  public:
@@ -48,6 +49,7 @@ class WorkerInstalled {
  private:
   WorkerThread& worker_;
 };
+#endif
 
 struct Options {
   std::string Output;
@@ -153,11 +155,15 @@ int RunReport(const std::vector<std::string>& arguments) {
   ui::Services services = backend.HeadlessServices();
   services.MessageBoxes = &boxes;
   ui::Application application(backend, services);
+#if !defined(_WIN32)
   // The next chamber opening's statements are read on a third core while
   // this one is laid out. The runtime below closes its connections first.
+  // Not on Windows: there all threads allocate from one locked heap, and
+  // under Wine the layout took twice as long beside the reads.
   const auto worker = std::make_shared<WorkerThread>();
   session::SetEmbeddedServerWorker(worker);
   const WorkerInstalled installed(*worker);
+#endif
   library::LibraryRuntime runtime(settings, application);
   runtime.Attach();
   const std::string text = SettingsText(options);
