@@ -208,6 +208,11 @@ bool SqliteConnection::SameState(const StateStamp& kept, StateStamp& current, st
   return *kept.Rows == *current.Rows;
 }
 
+std::string SqliteConnection::KeptKey(const Prepared& prepared, const ParamValues& params) const {
+  // Kept values are typed by the rules they were read under.
+  return std::to_string(prepared.Id) + '/' + std::to_string(rulesChanges_) + ResultKey({}, params);
+}
+
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params,
                                  std::size_t maxRows) {
   Prepared& prepared = Prepare(sql);
@@ -220,9 +225,7 @@ ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params
   // A part of a result is never kept for a later whole one.
   if (prepared.ReadsTheClock || maxRows != 0) return Run(prepared, params, maxRows);
 
-  // Kept values are typed by the rules they were read under.
-  std::string key = std::to_string(prepared.Id) + '/' + std::to_string(rulesChanges_);
-  key += ResultKey({}, params);
+  std::string key = KeptKey(prepared, params);
   StateStamp stamp = CurrentStamp(sessionRows);
   bool askedBefore = false;
   bool askedElsewhere = false;

@@ -77,8 +77,7 @@ void SqliteConnection::ReadAhead(std::string_view sql, const ParamValues& params
       ReadsSessionRows(prepared.Tr, params)) {
     return;
   }
-  std::string key = std::to_string(prepared.Id) + '/' + std::to_string(rulesChanges_);
-  key += ResultKey({}, params);
+  std::string key = KeptKey(prepared, params);
   if (std::any_of(aheads_.begin(), aheads_.end(), [&](const auto& a) { return a->Key == key; }))
     return;
 

@@ -199,6 +199,9 @@ class SqliteConnection : public DriverConnection, private Catalog {
   void SettleRewrite(const KeyedTable& table, KeyedRows& rows);
   void ForgetKeyedRows();
 
+  // What a kept or read-ahead answer is found by: the statement, the map
+  // rules' changes and the parameter values.
+  std::string KeptKey(const Prepared& prepared, const ParamValues& params) const;
   // The answer read ahead for this key, while it is the one a run would
   // read now; waits for one being read.
   std::optional<ResultSet> TakeAhead(const std::string& key);
