@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
@@ -76,16 +77,26 @@ struct ServerSession {
     std::int64_t CallsBeforeRead = 0;
     bool Read = false;
   };
-  // The anomalies by slaughter record, in recording order.
+  // Whole tables are kept as sorted arrays of small records: a read-ahead
+  // connection keeps its own, and maps of vectors took three times the room.
+  // The anomalies by slaughter record, each record's in recording order; the
+  // texts are indexes into `AnomalyTexts`.
   struct Anomaly {
-    std::string Point;
-    std::optional<std::string> Band;
-    std::string Code;
+    double Record = 0;
+    std::uint32_t Point = 0;
+    std::uint32_t Code = 0;
+    std::int32_t Band = -1;  // none
   };
-  std::unordered_map<double, std::vector<Anomaly>> Anomalies;
+  std::vector<Anomaly> Anomalies;
+  std::vector<std::string> AnomalyTexts;
   WholeRead AnomaliesRead;
   // The measured pH values by slaughter record, with their band.
-  std::unordered_map<double, std::vector<std::pair<int, double>>> Measurements;
+  struct Measurement {
+    double Record = 0;
+    double Ph = 0;
+    int Band = 0;
+  };
+  std::vector<Measurement> Measurements;
   WholeRead MeasurementsRead;
 
   ~ServerSession() {
@@ -264,14 +275,32 @@ std::string BandCode(const std::vector<Variant>& a, std::size_t index) {
              : std::string("AB");
 }
 
+// Sorts a whole table's rows by slaughter record, each record's rows in the
+// order they were read.
+template <class Rows>
+void SortByRecord(Rows& rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& x, const auto& y) { return x.Record < y.Record; });
+  rows.shrink_to_fit();
+}
+
+// The rows of one slaughter record in a table sorted by SortByRecord.
+template <class Row>
+std::span<const Row> RecordsOf(const std::vector<Row>& rows, double record) {
+  const auto first = std::lower_bound(rows.begin(), rows.end(), record,
+                                      [](const Row& row, double key) { return row.Record < key; });
+  auto last = first;
+  while (last != rows.end() && last->Record == record)
+    ++last;
+  return {first, last};
+}
+
 // True once `read` holds its whole table: counts this call and, when the
 // calls since the stored tables last changed pass a thirtieth of the table's
-// rows (`countSql`), reads it (`load`). Never for a session that keeps no
-// table whole.
+// rows (`countSql`), reads it (`load`).
 template <class Load>
 bool WholeTableReady(Session& session, ServerSession::WholeRead& read, const char* countSql,
                      Load&& load) {
-  if (!session.KeepsTablesWhole) return false;
   if (!read.Stamp.Holds(session)) {
     if (session.StatementRuns == 0) return false;
     read = {};
@@ -309,16 +338,16 @@ Variant ConcatenaDestino(Session& session, const std::vector<Variant>& a) {
                   "\"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" WHERE ID_REGISTRO_ABATE IS NOT "
                   "NULL AND VALOR_PH IS NOT NULL",
                   {}, [&](sqlite3_stmt* s) {
-                    state.Measurements[sqlite3_column_double(s, 0)].emplace_back(
-                        sqlite3_column_int(s, 1), sqlite3_column_double(s, 2));
+                    state.Measurements.push_back({sqlite3_column_double(s, 0),
+                                                  sqlite3_column_double(s, 2),
+                                                  sqlite3_column_int(s, 1)});
                   });
+            SortByRecord(state.Measurements);
           });
   if (whole) {
-    if (const auto found = state.Measurements.find(a[0].AsFloat());
-        found != state.Measurements.end()) {
-      for (const auto& [halfBand, value] : found->second)
-        consider(halfBand, value);
-    }
+    for (const ServerSession::Measurement& measurement :
+         RecordsOf(state.Measurements, a[0].AsFloat()))
+      consider(measurement.Band, measurement.Ph);
   } else {
     Query(session,
           "SELECT BANDA, VALOR_PH FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" "
@@ -366,15 +395,28 @@ bool AnomalyIndexReady(Session& session) {
       session, state.AnomaliesRead,
       "SELECT MAX(rowid) - MIN(rowid) + 1 FROM \"KARVO_PEC.HISTORICO_ANOMALIA\"", [&] {
         state.Anomalies.clear();
+        state.AnomalyTexts.clear();
+        std::unordered_map<std::string, std::uint32_t> texts;
+        const auto textIndex = [&](std::string text) {
+          const auto [found, added] =
+              texts.try_emplace(text, static_cast<std::uint32_t>(state.AnomalyTexts.size()));
+          if (added) state.AnomalyTexts.push_back(std::move(text));
+          return found->second;
+        };
         Query(session,
               "SELECT ID_REGISTRO_ABATE, PONTO_CONTROLE, BANDA, CODIGO_MOTIVO FROM "
               "\"KARVO_PEC.HISTORICO_ANOMALIA\" WHERE ID_REGISTRO_ABATE IS NOT NULL AND "
               "PONTO_CONTROLE IS NOT NULL ORDER BY ID_HISTORICO_ANOMALIA",
               {}, [&](sqlite3_stmt* s) {
-                ServerSession::Anomaly anomaly{Text(s, 1), std::nullopt, Text(s, 3)};
-                if (sqlite3_column_type(s, 2) != SQLITE_NULL) anomaly.Band = Text(s, 2);
-                state.Anomalies[sqlite3_column_double(s, 0)].push_back(std::move(anomaly));
+                ServerSession::Anomaly anomaly;
+                anomaly.Record = sqlite3_column_double(s, 0);
+                anomaly.Point = textIndex(Text(s, 1));
+                anomaly.Code = textIndex(Text(s, 3));
+                if (sqlite3_column_type(s, 2) != SQLITE_NULL)
+                  anomaly.Band = static_cast<std::int32_t>(textIndex(Text(s, 2)));
+                state.Anomalies.push_back(anomaly);
               });
+        SortByRecord(state.Anomalies);
       });
 }
 
@@ -385,11 +427,12 @@ Variant ConcatenaAnomalias(Session& session, const std::vector<Variant>& a) {
   const std::string point = a[1].AsString();
   if (a[0].IsNumeric() && !point.empty() && AnomalyIndexReady(session)) {
     const ServerSession& state = StateOf(session);
-    if (const auto found = state.Anomalies.find(a[0].AsFloat()); found != state.Anomalies.end()) {
-      for (const ServerSession::Anomaly& anomaly : found->second) {
-        if (anomaly.Point != point || (band != "AB" && anomaly.Band != band)) continue;
-        codes += (codes.empty() ? "" : ",") + anomaly.Code;
-      }
+    const std::vector<std::string>& texts = state.AnomalyTexts;
+    for (const ServerSession::Anomaly& anomaly : RecordsOf(state.Anomalies, a[0].AsFloat())) {
+      if (texts[anomaly.Point] != point) continue;
+      if (band != "AB" && (anomaly.Band < 0 || texts[anomaly.Band] != band)) continue;
+      if (!codes.empty()) codes += ',';
+      codes += texts[anomaly.Code];
     }
     return codes.empty() ? Null() : Variant::String(codes);
   }

@@ -124,7 +124,6 @@ void SqliteConnection::RunAhead(Companion& companion, Ahead& ahead) {
         // The owner logged on already: the same user, without the password.
         companion.Connection =
             std::make_unique<SqliteConnection>(companion.Registry, companion.Settings, true);
-        companion.Connection->session_.KeepsTablesWhole = false;
         if (companion.Registry->Hook) companion.Registry->Hook(*companion.Connection);
         // A writer waiting for the lock fails the read at once: the owner
         // runs the statement itself.

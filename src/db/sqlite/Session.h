@@ -52,10 +52,6 @@ struct Session {
   // with the session).
   sqlite3* Database = nullptr;
   std::shared_ptr<void> ServerState;
-  // False for a session that reads ahead for another: a server routine then
-  // reads what it needs record by record instead of keeping whole tables a
-  // second time.
-  bool KeepsTablesWhole = true;
   // Set while the driver prepares its own reads of the session's tables
   // (the digest that tells when kept results are stale): they pass the
   // server's access rules, as the server's own reads do.
