@@ -40,6 +40,11 @@ void TDadosRelatorio::Reopen(db::DataSet& dataSet) {
 void TDadosRelatorio::AbreRelatorio(const TEscolhasRelatorio& escolhas,
                                     const TFiltrosRelatorio& filtros) {
   cds_Relatorio.Close();
+  // The day's anomalies do not depend on the main rows: they are read
+  // meanwhile where the connection can, for the first chamber's legend.
+  Q_Anomalias.Close();
+  SetAnomalias(escolhas, filtros);
+  Q_Anomalias.ReadAhead();
   Q_Relatorio.ParamByName("ID_LINHA_PRODUCAO").SetAsFloat(escolhas.IdLinhaProducao);
   Q_Relatorio.ParamByName("DATA_ABATE").SetAsDate(escolhas.DataAbate);
   Q_Relatorio.ParamByName("SITUACAO").SetAsInteger(escolhas.Situacao);
@@ -124,17 +129,22 @@ void TDadosRelatorio::InsereClausulaQtde(std::int32_t chave, const std::string& 
   insereQtde_.ExecSQL();
 }
 
-void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
-                                      const TFiltrosRelatorio& filtros) {
-  session::LimpaClausulaIn(connection_, kChaveLegendaProcedencia);
-  session::LimpaClausulaIn(connection_, kChaveLegendaAnomalia);
-  Q_Anomalias.Close();
+void TDadosRelatorio::SetAnomalias(const TEscolhasRelatorio& escolhas,
+                                   const TFiltrosRelatorio& filtros) {
   Q_Anomalias.ParamByName("ID_LINHA_PRODUCAO").SetAsFloat(escolhas.IdLinhaProducao);
   Q_Anomalias.ParamByName("DATA_ABATE").SetAsDate(escolhas.DataAbate);
   Q_Anomalias.ParamByName("SITUACAO").SetAsInteger(escolhas.Situacao);
   Q_Anomalias.ParamByName("FILTRARPROCEDENCIA").SetAsInteger(filtros.filtrarProcedencia);
   Q_Anomalias.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
   Q_Anomalias.ParamByName("FILTRARCAMARA").SetAsInteger(filtros.filtrarCamara);
+}
+
+void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
+                                      const TFiltrosRelatorio& filtros) {
+  session::LimpaClausulaIn(connection_, kChaveLegendaProcedencia);
+  session::LimpaClausulaIn(connection_, kChaveLegendaAnomalia);
+  Q_Anomalias.Close();
+  SetAnomalias(escolhas, filtros);
   Q_Anomalias.Open();
   // Found once: the loop runs once per half carcass of the day.
   const db::Field& sigla = Q_Anomalias.FieldByName("SIGLA");

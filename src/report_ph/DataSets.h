@@ -80,6 +80,7 @@ class TDadosRelatorio {
   // batches (0-based) come next.
   void LeAbertura(std::size_t linha, const TEscolhasRelatorio& escolhas,
                   const TFiltrosRelatorio& filtros);
+  void SetAnomalias(const TEscolhasRelatorio& escolhas, const TFiltrosRelatorio& filtros);
   void Reopen(db::DataSet& dataSet);
 
   db::Connection& connection_;

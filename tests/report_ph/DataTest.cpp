@@ -1,12 +1,16 @@
 // The report's filters and data sets on a small generated plant.
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/Query.h"
+#include "db/sqlite/SqliteDriver.h"
 #include "platform/Error.h"
 #include "report_ph/DataSets.h"
 #include "report_ph/Filters.h"
@@ -215,6 +219,52 @@ TEST_F(ReportDataTest, AChambersTotalsAndLegendCoverEveryOpeningItLists) {
   for (totals.First(); !totals.Eof(); totals.Next())
     firstChamber = static_cast<std::size_t>(totals.FieldByName("QTDE_TOTAL").AsFloat());
   EXPECT_EQ(firstChamber, dados.cds_RelatorioItem.RecordCount());
+}
+
+// Runs each task on a thread of its own before Post returns: every read
+// ahead is done by the time its open comes.
+class FinishedWorker : public db::Worker {
+ public:
+  void Post(std::function<void()> task) override { std::thread(std::move(task)).join(); }
+};
+
+// The day's anomalies do not depend on the main rows: they are read on the
+// worker while the main rows are, and the first legend takes them. What the
+// run writes and reads is the same as without a worker.
+TEST_F(ReportDataTest, TheFirstLegendTakesTheDaysAnomaliesReadAhead) {
+  const TEscolhasRelatorio escolhas{1, 45572, 2};
+  PreparaFiltroCamara(Connection(), {}, filtros);
+  PreparaFiltroLote(Connection(), {}, filtros);
+  PreparaFiltroProcedencia(Connection(), {}, filtros);
+  struct Run {
+    std::size_t HitsAtTheLegend = 0;
+    Rows Destinations;
+    Rows Reasons;
+  };
+  const auto run = [&] {
+    Connection().BeginSnapshot();
+    TDadosRelatorio dados(Connection());
+    dados.AbreRelatorio(escolhas, filtros);
+    auto& native = dynamic_cast<db::sqlite::SqliteConnection&>(Connection().Handle());
+    const std::size_t before = native.ReadAheadHits();
+    dados.PreparaLegendas(escolhas, filtros);
+    Run result{native.ReadAheadHits() - before, Scratch(kChaveLegendaProcedencia),
+               Scratch(kChaveLegendaAnomalia)};
+    Connection().EndSnapshot();
+    return result;
+  };
+  session::SetEmbeddedServerWorker(std::make_shared<FinishedWorker>());
+  const Run ahead = run();
+  session::SetEmbeddedServerWorker(nullptr);
+  Connection().Close();  // nothing kept from the run before
+  Connection().Open();
+  const Run own = run();
+  EXPECT_EQ(ahead.HitsAtTheLegend, 1u);
+  EXPECT_EQ(own.HitsAtTheLegend, 0u);
+  EXPECT_EQ(ahead.Destinations.size(), 80u);
+  EXPECT_FALSE(ahead.Reasons.empty());
+  EXPECT_EQ(ahead.Destinations, own.Destinations);
+  EXPECT_EQ(ahead.Reasons, own.Reasons);
 }
 
 TEST_F(ReportDataTest, LegendKeysCountEveryReasonCodeOccurrence) {

@@ -13,9 +13,10 @@
 namespace r10::db::sqlite {
 namespace {
 
-// Reads waiting to be taken: the next chamber opening's statements, with a
-// little room for some never asked for.
-constexpr std::size_t kMostAhead = 6;
+// Reads waiting to be taken: the next chamber opening's statements and one
+// asked for a chamber later (a day's selection read while the first rows
+// are), with room for some never asked for.
+constexpr std::size_t kMostAhead = 16;
 
 }  // namespace
 
