@@ -284,6 +284,85 @@ TEST_F(OracleDialectTest, AnalyticCountsPeersAndDistinctAppliesAfterwards) {
             std::string::npos);
 }
 
+// A DISTINCT block counting whole partitions counts each partition once
+// (a table of counts read by key) where reading its rows twice is safe; the
+// answers are the window's either way.
+TEST_F(OracleDialectTest, DistinctCountsOverWholePartitionsAreTheWindowsCounts) {
+  const struct {
+    const char* Sql;
+    Rows Expected;
+    bool CountedOnce;
+  } cases[] = {
+      // NULL keys make one partition.
+      {"SELECT DISTINCT x, COUNT(*) OVER (PARTITION BY x) FROM t ORDER BY 1",
+       {"1|2", "2|1", "<null>|1"},
+       true},
+      {"SELECT DISTINCT s, COUNT(*) OVER (PARTITION BY x ORDER BY x) FROM t ORDER BY 1",
+       {"a|1", "b|2", "c|1", "<null>|2"},
+       true},
+      // Two keys, two counts, a count inside an expression, a parameter.
+      {"SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id, st ORDER BY st, a_id) * 10, "
+       "COUNT(*) OVER (PARTITION BY st) FROM b WHERE k >= :K ORDER BY 1, 2",
+       {"1|10|1", "1|10|2", "2|10|2"},
+       true},
+      // Keys made of expressions, an outer join, an IN list of a subquery.
+      {"SELECT DISTINCT a.flag, COUNT(*) OVER (PARTITION BY NVL(b.st, '-') || a.flag) FROM a, b "
+       "WHERE a.id = b.a_id (+) AND a.id IN (SELECT id FROM a WHERE id <= :K) ORDER BY 1, 2",
+       {"N|1", "S|1", "S|2"},
+       true},
+      // In an inline view under an ordered query, as the report's main rows.
+      {"SELECT * FROM (SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id ORDER BY a_id) * 2 "
+       "TWICE FROM b) ORDER BY a_id",
+       {"1|4", "2|2"},
+       true},
+      // Where the rows may not be read twice alike, or the count is not of
+      // a whole partition, the window counts.
+      {"SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id) FROM b "
+       "WHERE KARVO.PERMISSAO_EMPRESA(k) = 1 ORDER BY 1",
+       {"1|2", "2|1"},
+       false},
+      {"SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id) FROM b WHERE SYSDATE > 0 "
+       "ORDER BY 1",
+       {"1|2", "2|1"},
+       false},
+      {"SELECT DISTINCT v.a_id, COUNT(*) OVER (PARTITION BY v.a_id) FROM (SELECT a_id FROM b) v "
+       "ORDER BY 1",
+       {"1|2", "2|1"},
+       false},
+      {"SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id ORDER BY k) FROM b ORDER BY 1, 2",
+       {"1|1", "1|2", "2|1"},
+       false},
+      {"SELECT a_id, COUNT(*) OVER (PARTITION BY a_id) FROM b ORDER BY 1",
+       {"1|2", "1|2", "2|1"},
+       false},
+      {"SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id) FROM b UNION ALL "
+       "SELECT 9, 9 FROM DUAL ORDER BY 1",
+       {"1|2", "2|1", "9|9"},
+       false},
+      {"SELECT id, (SELECT MAX(n) FROM (SELECT DISTINCT COUNT(*) OVER (PARTITION BY st) n FROM b "
+       "WHERE b.a_id = a.id)) FROM a ORDER BY 1",
+       {"1|1", "2|1", "3|<null>"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    Query q(db.connection);
+    q.SetSQL({c.Sql});
+    if (std::string(c.Sql).find(":K") != std::string::npos) q.ParamByName("K").SetAsInteger(3);
+    q.Open();
+    Rows rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+      std::string row;
+      for (std::size_t i = 0; i < q.FieldCount(); ++i)
+        row += (i ? "|" : "") + DbHarness::Text(q.Fields(i));
+      rows.push_back(row);
+    }
+    EXPECT_EQ(rows, c.Expected);
+    const std::string sql = db.Native().TranslatedText(c.Sql);
+    EXPECT_EQ(sql.find("MATERIALIZED") != std::string::npos, c.CountedOnce) << sql;
+  }
+}
+
 TEST_F(OracleDialectTest, MinAndMaxOverAPartitionOfTheirOwnColumnAreThatColumn) {
   CHECK_CASES((std::vector<Case>{
       // The NULL partition gives NULL; peers under ORDER BY see the whole partition.

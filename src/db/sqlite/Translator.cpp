@@ -39,7 +39,9 @@ Translation Translator::Run(Statement& s) {
   out.Kind = s.Kind;
   switch (s.Kind) {
     case StatementKind::Select:
+      countsAllowed_ = true;
       out.Sql = EmitQuery(*s.Select, nullptr, &out.Columns);
+      countsAllowed_ = false;
       break;
     case StatementKind::Insert:
       out.Sql = EmitInsert(s);

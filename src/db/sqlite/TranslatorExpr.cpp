@@ -296,6 +296,7 @@ std::string Translator::EmitFunction(const Expr& e, const Scope* scope) {
     return f->SqlName + "(" + EmitArgs(e, scope) + ")" + EmitWindow(e, scope);
   }
   if (e.Ident.Parts.size() > 1) Fail("ORA-00904: " + name + ": invalid identifier", e.FirstToken);
+  if (partitionCounts_ && WholePartitionCount(e, scope)) return CountOverPartition(e, scope);
   if (e.Over && name != "COUNT" && name != "SUM" && name != "AVG" && name != "MIN" &&
       name != "MAX" && name != "ROW_NUMBER" && name != "RANK" && name != "DENSE_RANK" &&
       name != "LAG" && name != "LEAD" && name != "FIRST_VALUE" && name != "LAST_VALUE") {

@@ -128,7 +128,9 @@ class Translator {
   std::string EmitQuery(Query& q, const Scope* outer, std::vector<OutputColumn>* columns);
   std::string EmitOrder(std::vector<OrderItem>& items, const Scope* scope);
   std::string EmitTableRef(TableRef& ref, const Source& src, const Scope* outer);
-  std::string EmitCore(SelectCore& core, const Scope* outer, std::vector<OutputColumn>* columns);
+  // `alone`: the block is its query's only one (a WITH may lead it).
+  std::string EmitCore(SelectCore& core, const Scope* outer, std::vector<OutputColumn>* columns,
+                       bool alone);
   void SplitAnd(Expr& e, std::vector<Expr*>& out);
   // The sources of this query block that columns of `e` name, with and
   // without the (+) marker; subqueries are not entered.
@@ -153,6 +155,26 @@ class Translator {
   bool PlacedColumn(const Expr& c, const Scope* scope);
   bool OrderedByItsPartition(const Expr& e, const Scope* scope);
   std::string EmitFunction(const Expr& e, const Scope* scope);
+  // ---- counts over whole partitions ----
+  // COUNT(*) over a whole partition in a DISTINCT block of a SELECT: each
+  // partition is counted once, in a table of counts read by key, instead of
+  // the window carrying every joined row through a sort and a buffer of its
+  // partition. Only where evaluating the block's FROM and WHERE a second time
+  // reads the same rows: plain tables, no registered function, no clock.
+  struct PartitionCount {
+    std::string Name;
+    std::vector<std::string> Keys;
+  };
+  bool CountsPartitionsOnce(const SelectCore& core, const Scope* outer, bool alone) const;
+  bool Repeatable(const Expr& e) const;
+  bool Repeatable(const Query& q) const;
+  bool Repeatable(const SelectCore& core) const;
+  bool WholePartitionCount(const Expr& e, const Scope* scope);
+  std::string CountOverPartition(const Expr& e, const Scope* scope);
+  // The WITH that leads a block counting its partitions: `fromWhere` is the
+  // block's FROM and WHERE as emitted.
+  static std::string PartitionCountsTable(const std::vector<PartitionCount>& counts,
+                                          const std::string& fromWhere);
   // DECODE compares with NULL matching NULL, converts the operand to the
   // first search's kind, and gives text whenever its first result is text or
   // NULL. The operand is evaluated once (ora_decode_index finds the first
@@ -177,6 +199,11 @@ class Translator {
   std::vector<Translation::Guard> guards_;
   std::vector<std::vector<Translation::Guard>> sessionReads_;
   bool callsRegistered_ = false;
+  // Set while a SELECT statement is emitted, and while the select list of a
+  // block counting its partitions once is (the counts it asks for).
+  bool countsAllowed_ = false;
+  std::vector<PartitionCount>* partitionCounts_ = nullptr;
+  int partitionCountsMade_ = 0;
 };
 
 }  // namespace r10::db::sqlite::detail

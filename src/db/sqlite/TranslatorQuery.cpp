@@ -10,10 +10,13 @@ namespace r10::db::sqlite::detail {
 // ---- emission ----
 std::string Translator::EmitQuery(Query& q, const Scope* outer,
                                   std::vector<OutputColumn>* columns) {
+  // A query inside a select item counts nothing for the block around it.
+  std::vector<PartitionCount>* const enclosingCounts = partitionCounts_;
+  partitionCounts_ = nullptr;
   std::string sql;
   for (std::size_t i = 0; i < q.Cores.size(); ++i) {
     if (i) sql += " " + q.Operators[i - 1] + " ";
-    sql += EmitCore(q.Cores[i], outer, i == 0 ? columns : nullptr);
+    sql += EmitCore(q.Cores[i], outer, i == 0 ? columns : nullptr, q.Cores.size() == 1);
   }
   if (!q.OrderBy.empty()) {
     // ORDER BY sees the first branch's names (and, for a simple query, its
@@ -21,6 +24,7 @@ std::string Translator::EmitQuery(Query& q, const Scope* outer,
     Scope scope = CoreScope(q.Cores[0], outer);
     sql += " ORDER BY " + EmitOrder(q.OrderBy, q.Cores.size() == 1 ? &scope : outer);
   }
+  partitionCounts_ = enclosingCounts;
   return sql;
 }
 
@@ -48,8 +52,11 @@ std::string Translator::EmitTableRef(TableRef& ref, const Source& src, const Sco
 }
 
 std::string Translator::EmitCore(SelectCore& core, const Scope* outer,
-                                 std::vector<OutputColumn>* columns) {
+                                 std::vector<OutputColumn>* columns, bool alone) {
   Scope scope = CoreScope(core, outer);
+  // The counts this block's select list asks for.
+  std::vector<PartitionCount> counts;
+  const bool counting = CountsPartitionsOnce(core, outer, alone);
   std::string sql = core.Distinct ? "SELECT DISTINCT " : "SELECT ";
 
   // The FROM list, with (+) joins rewritten into LEFT JOINs.
@@ -129,12 +136,15 @@ std::string Translator::EmitCore(SelectCore& core, const Scope* outer,
       }
       continue;
     }
+    partitionCounts_ = counting ? &counts : nullptr;
     sql += EmitExpr(*item.Value, &scope);
+    partitionCounts_ = nullptr;
     const std::string name = ItemName(item);
     sql += " AS " + Quote(name);
     if (columns) columns->push_back({name, KindOf(*item.Value, &scope)});
   }
 
+  const std::size_t fromStart = sql.size();
   sql += " FROM ";
   std::vector<bool> emitted(n, false);
   bool firstEmitted = true;
@@ -207,6 +217,7 @@ std::string Translator::EmitCore(SelectCore& core, const Scope* outer,
     where += "(" + EmitExpr(*conjuncts[c], &scope) + ")";
   }
   if (!where.empty()) sql += " WHERE " + where;
+  if (!counts.empty()) sql = PartitionCountsTable(counts, sql.substr(fromStart)) + sql;
   if (!core.GroupBy.empty()) {
     sql += " GROUP BY ";
     for (std::size_t i = 0; i < core.GroupBy.size(); ++i) {
