@@ -63,11 +63,15 @@ void AppendPackedRow(std::string& out, const std::vector<Variant>& row) {
 
 std::vector<Variant> ReadPackedRow(std::string_view packed, std::size_t& at) {
   std::vector<Variant> row;
+  ReadPackedRow(packed, at, row);
+  return row;
+}
+
+void ReadPackedRow(std::string_view packed, std::size_t& at, std::vector<Variant>& row) {
   const std::size_t width = GetSize(packed, at);
-  row.reserve(width);
+  row.resize(width);
   for (std::size_t i = 0; i < width; ++i) {
-    const auto type = GetRaw<std::uint16_t>(packed, at);
-    Variant::Payload payload;
+    Variant::Payload& payload = row[i].RawForUpdate(GetRaw<std::uint16_t>(packed, at));
     switch (packed.at(at++)) {
       case 1:
         payload = GetRaw<std::int64_t>(packed, at);
@@ -77,7 +81,12 @@ std::vector<Variant> ReadPackedRow(std::string_view packed, std::size_t& at) {
         break;
       case 3: {
         const std::size_t size = GetSize(packed, at);
-        payload = std::string(packed.substr(at, size));
+        const std::string_view text = packed.substr(at, size);
+        if (auto* held = std::get_if<std::string>(&payload)) {
+          held->assign(text);
+        } else {
+          payload = std::string(text);
+        }
         at += size;
         break;
       }
@@ -89,11 +98,10 @@ std::vector<Variant> ReadPackedRow(std::string_view packed, std::size_t& at) {
         break;
       }
       default:
+        payload = std::monostate{};
         break;
     }
-    row.emplace_back(type, std::move(payload));
   }
-  return row;
 }
 
 void PackedRows::Append(const std::vector<Variant>& row) {
@@ -104,6 +112,11 @@ void PackedRows::Append(const std::vector<Variant>& row) {
 std::vector<Variant> PackedRows::Row(std::size_t index) const {
   std::size_t at = starts_.at(index);
   return ReadPackedRow(bytes_, at);
+}
+
+void PackedRows::RowInto(std::size_t index, std::vector<Variant>& row) const {
+  std::size_t at = starts_.at(index);
+  ReadPackedRow(bytes_, at, row);
 }
 
 void PackedRows::Replace(std::size_t index, const std::vector<Variant>& row) {

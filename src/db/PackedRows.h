@@ -18,6 +18,8 @@ namespace r10::db {
 void AppendPackedRow(std::string& out, const std::vector<Variant>& row);
 // The row that starts at `at`; `at` moves past it.
 std::vector<Variant> ReadPackedRow(std::string_view packed, std::size_t& at);
+// The same into `row`, reusing its values' room.
+void ReadPackedRow(std::string_view packed, std::size_t& at, std::vector<Variant>& row);
 
 class PackedRows {
  public:
@@ -25,6 +27,7 @@ class PackedRows {
   bool empty() const { return starts_.empty(); }
   void Append(const std::vector<Variant>& row);
   std::vector<Variant> Row(std::size_t index) const;
+  void RowInto(std::size_t index, std::vector<Variant>& row) const;
   // The row's new values go after the others; the old bytes stay unused
   // until the rows are cleared (rows are edited one at a time, rarely).
   void Replace(std::size_t index, const std::vector<Variant>& row);

@@ -223,7 +223,8 @@ void RowSet::Unload() {
 
 const std::vector<Variant>& RowSet::CurrentValues() const {
   if (valuesGeneration_ != generation_ || valuesRow_ != current_) {
-    values_ = rows_.Row(current_);
+    // Decoded into the last row's values: their texts keep their room.
+    rows_.RowInto(current_, values_);
     valuesRow_ = current_;
     valuesGeneration_ = generation_;
   }

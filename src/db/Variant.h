@@ -66,6 +66,12 @@ class Variant {
   Variant(std::uint16_t type, Payload payload) : type_(type), payload_(std::move(payload)) {}
   // What the value holds, as stored.
   const Payload& Raw() const { return payload_; }
+  // The payload to overwrite in place, under kind `type` (a text written into
+  // a text keeps its room).
+  Payload& RawForUpdate(std::uint16_t type) {
+    type_ = type;
+    return payload_;
+  }
 
   std::uint16_t VarType() const { return type_; }
   bool IsEmpty() const { return type_ == varEmpty; }
