@@ -124,10 +124,14 @@ std::string SchemaScript() {
 }
 
 std::string_view ScratchTableScript() {
-  // No index on the key: a report rewrites its lists row by row, thousands of
-  // rows per chamber, and reads each list whole; an index doubled each write.
+  // The texts indexed by their key: a legend read per chamber opening probes
+  // its list of one row per half carcass instead of building it whole. The
+  // driver skips rewriting rows a report writes again unchanged, so the
+  // index costs the first writing of a list only.
   return "CREATE TEMP TABLE IF NOT EXISTS \"KARVO.CLAUSULA_IN\" ("
-         "CHAVE NUMBER(10), NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n";
+         "CHAVE NUMBER(10), NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000));\n"
+         "CREATE INDEX IF NOT EXISTS temp.\"IX_CLAUSULA_IN_CARACTER\" ON \"KARVO.CLAUSULA_IN\" "
+         "(CHAVE, CARACTER);\n";
 }
 
 }  // namespace r10::plantdb

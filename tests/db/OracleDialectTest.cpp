@@ -284,6 +284,82 @@ TEST_F(OracleDialectTest, AnalyticCountsPeersAndDistinctAppliesAfterwards) {
             std::string::npos);
 }
 
+// `x IN (SELECT c FROM <session table> ...)` where only its truth counts is
+// probed through the table's index; the answers are IN's wherever it stands.
+TEST_F(OracleDialectTest, AnInListOfASessionTableAnswersAsInWhereverItStands) {
+  db.Native().ExecuteNative(R"sql(
+CREATE TEMP TABLE "L" (CHAVE NUMBER(3), NUMERO NUMBER, TEXTO VARCHAR2(10), FLAG VARCHAR2(1));
+CREATE INDEX temp."IX_L" ON "L" (CHAVE, TEXTO);
+INSERT INTO "L" VALUES (5, 1, 'b', NULL), (5, 2, 'a', NULL), (5, NULL, NULL, NULL),
+  (5, 1, 'b', NULL), (6, 3, 'c', NULL), (7, 1, 'S', 'N');
+)sql");
+  const struct {
+    const char* Sql;
+    Rows Expected;
+    bool Probed;
+  } cases[] = {
+      {"SELECT s FROM t WHERE s IN (SELECT texto FROM l WHERE chave = 5) ORDER BY 1",
+       {"a", "b"},
+       true},
+      // Under a guard, as the report's filters; the key as a parameter.
+      {"SELECT s FROM t WHERE ((:F = 1) AND (s IN (SELECT texto FROM l WHERE :K = chave))) "
+       "OR (:F = 0) ORDER BY 1",
+       {"c"},
+       true},
+      {"SELECT a.id FROM a, t WHERE a.flag IN (SELECT l.texto FROM l WHERE l.chave = 7) "
+       "AND t.x = a.id ORDER BY 1",
+       {"1", "1", "2"},
+       true},
+      // NOT IN meets the list's NULL: no row; NOT over IN sees NULL for NULL.
+      {"SELECT s FROM t WHERE s NOT IN (SELECT texto FROM l WHERE chave = 5) ORDER BY 1",
+       {},
+       false},
+      {"SELECT s FROM t WHERE NOT (s IN (SELECT texto FROM l WHERE chave = 6)) ORDER BY 1",
+       {"a", "b"},
+       false},
+      // A value, not a test: NULL stays NULL.
+      {"SELECT s, NVL2(CASE WHEN s IN (SELECT texto FROM l WHERE chave = 5) THEN 1 END, 'y', 'n') "
+       "FROM t ORDER BY 1",
+       {"a|y", "b|y", "c|n", "<null>|n"},
+       false},
+      // No index leads with the listed column, or with a fixed one before it.
+      {"SELECT x FROM t WHERE x IN (SELECT numero FROM l WHERE chave = 5) ORDER BY 1",
+       {"1", "1", "2"},
+       false},
+      {"SELECT id FROM a WHERE id IN (SELECT numero FROM l WHERE texto = 'S') ORDER BY 1",
+       {"1"},
+       false},
+      // A name the subquery's table also has, or its alias, would be taken
+      // for the inner one.
+      {"SELECT id FROM a WHERE flag IN (SELECT texto FROM l WHERE chave = 7) ORDER BY 1",
+       {"1", "2"},
+       false},
+      {"SELECT l.id FROM a l WHERE l.flag IN (SELECT texto FROM l WHERE chave = 7) ORDER BY 1",
+       {"1", "2"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    Query q(db.connection);
+    q.SetSQL({c.Sql});
+    if (std::string(c.Sql).find(":F") != std::string::npos) {
+      q.ParamByName("F").SetAsInteger(1);
+      q.ParamByName("K").SetAsInteger(6);
+    }
+    q.Open();
+    Rows rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+      std::string row;
+      for (std::size_t i = 0; i < q.FieldCount(); ++i)
+        row += (i ? "|" : "") + DbHarness::Text(q.Fields(i));
+      rows.push_back(row);
+    }
+    EXPECT_EQ(rows, c.Expected);
+    const std::string sql = db.Native().TranslatedText(c.Sql);
+    EXPECT_EQ(sql.find("EXISTS") != std::string::npos, c.Probed) << sql;
+  }
+}
+
 // A DISTINCT block counting whole partitions counts each partition once
 // (a table of counts read by key) where reading its rows twice is safe; the
 // answers are the window's either way.

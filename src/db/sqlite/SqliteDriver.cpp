@@ -380,6 +380,7 @@ void SqliteConnection::ForgetStatements() {
   lastPrepared_ = nullptr;
   cache_.clear();
   tables_.clear();
+  indexes_.clear();
 }
 
 void SqliteConnection::ExecuteNative(const std::string& sql) {
@@ -415,6 +416,34 @@ bool SqliteConnection::TableColumns(const std::string& table, std::vector<Catalo
   }
   columns = found->second;
   return !columns.empty();
+}
+
+std::vector<std::vector<std::string>> SqliteConnection::TableIndexes(const std::string& table) {
+  auto found = indexes_.find(table);
+  if (found == indexes_.end()) {
+    std::vector<std::vector<std::string>> read;
+    const auto names = [&](const std::string& sql, int column) {
+      std::vector<std::string> values;
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+          values.emplace_back(text ? text : "");
+        }
+      }
+      sqlite3_finalize(statement);
+      return values;
+    };
+    const std::string name = SqliteTableName(table);
+    for (const std::string& index : names("PRAGMA index_list(" + name + ")", 1)) {
+      std::string quoted = "\"";
+      for (const char c : index)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      read.push_back(names("PRAGMA index_info(" + quoted + "\")", 2));
+    }
+    found = indexes_.emplace(table, std::move(read)).first;
+  }
+  return found->second;
 }
 
 const FunctionInfo* SqliteConnection::FindFunction(const std::string& name) {

@@ -215,6 +215,7 @@ class SqliteConnection : public DriverConnection, private Catalog {
   void ReleaseCompanion();
 
   bool TableColumns(const std::string& table, std::vector<CatalogColumn>& columns) override;
+  std::vector<std::vector<std::string>> TableIndexes(const std::string& table) override;
   const FunctionInfo* FindFunction(const std::string& name) override;
 
   std::shared_ptr<SqliteDriver::Registry> registry_;
@@ -230,6 +231,7 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // The entry found last (elements stay put until the cache is cleared).
   const std::pair<const std::string, std::unique_ptr<Prepared>>* lastPrepared_ = nullptr;
   std::map<std::string, std::vector<CatalogColumn>> tables_;
+  std::map<std::string, std::vector<std::vector<std::string>>> indexes_;
   std::vector<std::unique_ptr<FunctionBinding>> bindings_;
   // Recent results by statement and parameter values: a band that re-opens
   // the same query on every page gets them back while nothing it could

@@ -41,6 +41,10 @@ class Catalog {
   virtual const FunctionInfo* FindFunction(const std::string& name) = 0;
   // Whether the table is one of the session's own.
   virtual bool IsSessionTable(const std::string& /*table*/) { return false; }
+  // The columns of each of the table's indexes, in index order.
+  virtual std::vector<std::vector<std::string>> TableIndexes(const std::string& /*table*/) {
+    return {};
+  }
 };
 
 struct OutputColumn {

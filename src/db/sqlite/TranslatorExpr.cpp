@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "db/sqlite/TranslatorImpl.h"
 #include "platform/Error.h"
@@ -42,6 +43,7 @@ void Translator::FlattenConcat(const Expr& e, std::vector<const Expr*>& parts) {
 }
 
 std::string Translator::EmitExpr(const Expr& e, const Scope* scope) {
+  const bool truthOnly = std::exchange(truthOnly_, false);
   switch (e.Kind) {
     case ExprKind::Number:
       return e.Text;
@@ -56,6 +58,7 @@ std::string Translator::EmitExpr(const Expr& e, const Scope* scope) {
     case ExprKind::Keyword:
       return e.Text == "SYSDATE" ? "ora_sysdate()" : "ora_user()";
     case ExprKind::Paren:
+      truthOnly_ = truthOnly;
       return "(" + EmitExpr(*e.Args[0], scope) + ")";
     case ExprKind::Column:
       return EmitColumn(e, scope);
@@ -63,7 +66,7 @@ std::string Translator::EmitExpr(const Expr& e, const Scope* scope) {
       if (e.Text == "NOT") return "NOT (" + EmitExpr(*e.Args[0], scope) + ")";
       return e.Text + "(" + EmitExpr(*e.Args[0], scope) + ")";
     case ExprKind::Binary:
-      return EmitBinary(e, scope);
+      return EmitBinary(e, scope, truthOnly);
     case ExprKind::Case:
       return EmitCase(e, scope);
     case ExprKind::Subquery:
@@ -72,6 +75,9 @@ std::string Translator::EmitExpr(const Expr& e, const Scope* scope) {
       return std::string(e.Negated ? "NOT " : "") + "EXISTS (" + EmitQuery(*e.Sub, scope, nullptr) +
              ")";
     case ExprKind::InQuery:
+      if (truthOnly && !e.Negated) {
+        if (std::optional<std::string> exists = InAsExists(e, scope)) return *exists;
+      }
       return EmitExpr(*e.Args[0], scope) + (e.Negated ? " NOT IN (" : " IN (") +
              EmitQuery(*e.Sub, scope, nullptr) + ")";
     case ExprKind::InList: {
@@ -122,7 +128,7 @@ std::string Translator::EmitColumn(const Expr& e, const Scope* scope) {
   Fail("ORA-00904: invalid identifier", e.FirstToken);
 }
 
-std::string Translator::EmitBinary(const Expr& e, const Scope* scope) {
+std::string Translator::EmitBinary(const Expr& e, const Scope* scope, bool truthOnly) {
   const Expr& l = *e.Args[0];
   const Expr& r = *e.Args[1];
   if (e.Text == "||") {
@@ -164,6 +170,7 @@ std::string Translator::EmitBinary(const Expr& e, const Scope* scope) {
     auto under = [&](const Expr& side, const Expr& other) {
       const std::optional<Translation::Guard> guard = GuardOf(other);
       if (guard) guards_.push_back(*guard);
+      truthOnly_ = truthOnly;
       std::string sql = EmitExpr(side, scope);
       if (guard) guards_.pop_back();
       return sql;
@@ -172,7 +179,10 @@ std::string Translator::EmitBinary(const Expr& e, const Scope* scope) {
     return left + " AND " + under(r, l);
   }
   if (e.Text == "OR") {
-    return EmitExpr(l, scope) + " " + e.Text + " " + EmitExpr(r, scope);
+    truthOnly_ = truthOnly;
+    std::string left = EmitExpr(l, scope);
+    truthOnly_ = truthOnly;
+    return left + " OR " + EmitExpr(r, scope);
   }
   return EmitExpr(l, scope) + " " + e.Text + " " + EmitExpr(r, scope);
 }

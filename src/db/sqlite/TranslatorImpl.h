@@ -143,7 +143,12 @@ class Translator {
   void FlattenConcat(const Expr& e, std::vector<const Expr*>& parts);
   std::string EmitExpr(const Expr& e, const Scope* scope);
   std::string EmitColumn(const Expr& e, const Scope* scope);
-  std::string EmitBinary(const Expr& e, const Scope* scope);
+  std::string EmitBinary(const Expr& e, const Scope* scope, bool truthOnly);
+  // `x IN (SELECT c FROM t WHERE ...)` where only its truth counts, over a
+  // session table with an index that leads with c (or with a column the
+  // subquery fixes, then c): EXISTS, which probes the index per row, instead
+  // of a list of every row of t built per run. Nothing when it does not apply.
+  std::optional<std::string> InAsExists(const Expr& e, const Scope* scope);
   std::string EmitCase(const Expr& e, const Scope* scope);
   // `:P = n` or `n = :P` with a number n, as a guard; nothing otherwise.
   static std::optional<Translation::Guard> GuardOf(const Expr& e);
@@ -194,6 +199,9 @@ class Translator {
   Catalog& catalog_;
   std::vector<std::string> params_;
   bool allowMarker_ = false;
+  // Set for the expression emitted next when only whether it is true counts
+  // (a WHERE conjunct, and the AND and OR below it): NULL and FALSE alike.
+  bool truthOnly_ = false;
   // The `:P = n` tests that AND in what is being emitted, and what the
   // emission found of the session's tables and registered functions.
   std::vector<Translation::Guard> guards_;

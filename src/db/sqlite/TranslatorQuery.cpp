@@ -214,6 +214,7 @@ std::string Translator::EmitCore(SelectCore& core, const Scope* outer,
   for (std::size_t c = 0; c < conjuncts.size(); ++c) {
     if (optionalOf[c] >= 0) continue;
     if (!where.empty()) where += " AND ";
+    truthOnly_ = true;
     where += "(" + EmitExpr(*conjuncts[c], &scope) + ")";
   }
   if (!where.empty()) sql += " WHERE " + where;
