@@ -360,6 +360,35 @@ INSERT INTO "L" VALUES (5, 1, 'b', NULL), (5, 2, 'a', NULL), (5, NULL, NULL, NUL
   }
 }
 
+// A GROUP BY of its own select list, without aggregates, runs as DISTINCT;
+// the rows come as GROUP BY gave them, ties of the ORDER BY in the keys'
+// order, NULL first.
+TEST_F(OracleDialectTest, AGroupByOfTheSelectListGivesItsRowsInTheirOrder) {
+  const struct {
+    const char* Sql;
+    Rows Expected;
+    bool Distinct;
+  } cases[] = {
+      {"SELECT st, a_id FROM b GROUP BY st, a_id ORDER BY st", {"A|1", "B|1", "B|2"}, true},
+      {"SELECT a_id, st FROM b GROUP BY st, a_id ORDER BY a_id", {"1|A", "1|B", "2|B"}, true},
+      {"SELECT x, s FROM t GROUP BY x, s ORDER BY x", {"1|<null>", "1|b", "2|a", "<null>|c"}, true},
+      {"SELECT NVL(s, '-') || x FROM t GROUP BY NVL(s, '-') || x", {"-1", "a2", "b1", "c"}, true},
+      {"SELECT st FROM b GROUP BY st", {"A", "B"}, true},
+      // Aggregates, keys left out of the list, a constant, a HAVING, a UNION.
+      {"SELECT st, COUNT(*) FROM b GROUP BY st ORDER BY st", {"A|1", "B|2"}, false},
+      {"SELECT a_id FROM b GROUP BY a_id, st ORDER BY 1", {"1", "1", "2"}, false},
+      {"SELECT 1 FROM b GROUP BY 1", {"1"}, false},
+      {"SELECT st FROM b GROUP BY st HAVING st > 'A'", {"B"}, false},
+      {"SELECT st FROM b GROUP BY st UNION ALL SELECT 'Z' FROM DUAL", {"A", "B", "Z"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    EXPECT_EQ(Run(c.Sql), c.Expected);
+    const std::string sql = db.Native().TranslatedText(c.Sql);
+    EXPECT_EQ(sql.find("GROUP BY") == std::string::npos, c.Distinct) << sql;
+  }
+}
+
 // A DISTINCT block counting whole partitions counts each partition once
 // (a table of counts read by key) where reading its rows twice is safe; the
 // answers are the window's either way.

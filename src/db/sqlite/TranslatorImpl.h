@@ -129,8 +129,15 @@ class Translator {
   std::string EmitOrder(std::vector<OrderItem>& items, const Scope* scope);
   std::string EmitTableRef(TableRef& ref, const Source& src, const Scope* outer);
   // `alone`: the block is its query's only one (a WITH may lead it).
+  // `distinct`: its GROUP BY is emitted as DISTINCT (GroupsAsDistinct).
   std::string EmitCore(SelectCore& core, const Scope* outer, std::vector<OutputColumn>* columns,
-                       bool alone);
+                       bool alone, bool distinct = false);
+  // A GROUP BY without aggregates whose keys are the select list is a
+  // DISTINCT, which looks each row up among the groups found so far instead
+  // of sorting every row; the groups then come in the order GROUP BY gave
+  // them once the query's ORDER BY is followed by the keys' positions
+  // (`positions`, 1-based, in GROUP BY order).
+  static bool GroupsAsDistinct(const Query& q, std::vector<std::size_t>& positions);
   void SplitAnd(Expr& e, std::vector<Expr*>& out);
   // The sources of this query block that columns of `e` name, with and
   // without the (+) marker; subqueries are not entered.

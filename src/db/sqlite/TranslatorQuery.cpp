@@ -14,9 +14,11 @@ std::string Translator::EmitQuery(Query& q, const Scope* outer,
   std::vector<PartitionCount>* const enclosingCounts = partitionCounts_;
   partitionCounts_ = nullptr;
   std::string sql;
+  std::vector<std::size_t> groups;
+  const bool distinct = GroupsAsDistinct(q, groups);
   for (std::size_t i = 0; i < q.Cores.size(); ++i) {
     if (i) sql += " " + q.Operators[i - 1] + " ";
-    sql += EmitCore(q.Cores[i], outer, i == 0 ? columns : nullptr, q.Cores.size() == 1);
+    sql += EmitCore(q.Cores[i], outer, i == 0 ? columns : nullptr, q.Cores.size() == 1, distinct);
   }
   if (!q.OrderBy.empty()) {
     // ORDER BY sees the first branch's names (and, for a simple query, its
@@ -24,6 +26,8 @@ std::string Translator::EmitQuery(Query& q, const Scope* outer,
     Scope scope = CoreScope(q.Cores[0], outer);
     sql += " ORDER BY " + EmitOrder(q.OrderBy, q.Cores.size() == 1 ? &scope : outer);
   }
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    sql += (i == 0 && q.OrderBy.empty() ? " ORDER BY " : ", ") + std::to_string(groups[i]);
   partitionCounts_ = enclosingCounts;
   return sql;
 }
@@ -52,12 +56,12 @@ std::string Translator::EmitTableRef(TableRef& ref, const Source& src, const Sco
 }
 
 std::string Translator::EmitCore(SelectCore& core, const Scope* outer,
-                                 std::vector<OutputColumn>* columns, bool alone) {
+                                 std::vector<OutputColumn>* columns, bool alone, bool distinct) {
   Scope scope = CoreScope(core, outer);
   // The counts this block's select list asks for.
   std::vector<PartitionCount> counts;
   const bool counting = CountsPartitionsOnce(core, outer, alone);
-  std::string sql = core.Distinct ? "SELECT DISTINCT " : "SELECT ";
+  std::string sql = core.Distinct || distinct ? "SELECT DISTINCT " : "SELECT ";
 
   // The FROM list, with (+) joins rewritten into LEFT JOINs.
   std::vector<Expr*> conjuncts;
@@ -219,7 +223,7 @@ std::string Translator::EmitCore(SelectCore& core, const Scope* outer,
   }
   if (!where.empty()) sql += " WHERE " + where;
   if (!counts.empty()) sql = PartitionCountsTable(counts, sql.substr(fromStart)) + sql;
-  if (!core.GroupBy.empty()) {
+  if (!core.GroupBy.empty() && !distinct) {
     sql += " GROUP BY ";
     for (std::size_t i = 0; i < core.GroupBy.size(); ++i) {
       if (i) sql += ", ";
