@@ -49,17 +49,21 @@ Params& Query::GetParams() {
   if (paramsStale_) {
     params_.ParseFrom(SQLText());
     paramsStale_ = false;
+    valuesNamed_ = false;
   }
   return params_;
 }
 
 const ParamValues& Query::Values() {
   const auto& items = GetParams().Items();
-  if (values_.size() != items.size()) values_.resize(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (values_[i].Name != items[i].Name()) values_[i].Name = items[i].Name();
-    values_[i].Value = items[i].Value();
+  if (!valuesNamed_ || values_.size() != items.size()) {
+    values_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      values_[i].Name = items[i].Name();
+    valuesNamed_ = true;
   }
+  for (std::size_t i = 0; i < items.size(); ++i)
+    values_[i].Value = items[i].Value();
   return values_;
 }
 

@@ -67,6 +67,7 @@ class Query : public RowSet {
   Params params_;
   bool paramsStale_ = false;
   ParamValues values_;
+  bool valuesNamed_ = false;  // values_ holds the current names
   std::size_t maxRows_ = 0;
 };
 
