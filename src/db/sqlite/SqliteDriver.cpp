@@ -150,6 +150,23 @@ Variant ColumnValue(sqlite3_stmt* statement, int i) {
   }
 }
 
+// The same into `out`, whose text keeps its room: a result's row is read
+// into the values of the row before.
+void ReadColumnValue(sqlite3_stmt* statement, int i, Variant& out) {
+  if (sqlite3_column_type(statement, i) != SQLITE_TEXT) {
+    out = ColumnValue(statement, i);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+  const std::string_view value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+  Variant::Payload& payload = out.RawForUpdate(varString);
+  if (auto* held = std::get_if<std::string>(&payload)) {
+    held->assign(value);
+  } else {
+    payload = std::string(value);
+  }
+}
+
 // The numbers inside a declared type: NUMBER(10,2) -> 10, 2.
 void DeclaredPrecision(const std::string& type, int& precision, int& scale, bool& hasPrecision) {
   precision = 0;
@@ -628,7 +645,7 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) Raise(db_);
     for (std::size_t i = 0; i < width; ++i) {
-      row[i] = ColumnValue(statement, static_cast<int>(i));
+      ReadColumnValue(statement, static_cast<int>(i), row[i]);
       if (typed[i]) {
         ToColumnKind(row[i], columns[i].Type, session_.Numeric, longest[i]);
         if (!KeepsItsKind(row[i].VarType(), fields[i])) row[i] = ConvertForField(row[i], fields[i]);
