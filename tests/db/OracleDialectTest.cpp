@@ -1,6 +1,7 @@
 // What the embedded engine answers for each Oracle behaviour the report
 // relies on; every expectation is Oracle's answer.
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,14 @@ INSERT INTO "T" VALUES (1, 'b', 45572.0), (1, NULL, NULL), (2, 'a', 45573.5), (N
 )sql");
   }
 
-  // Rows as "col1|col2|..." with nulls as <null>.
-  Rows Run(const std::string& sql) {
+  // Rows as "col1|col2|..." with nulls as <null>; `numbers` are the values
+  // of those of its parameters the statement names.
+  Rows Run(const std::string& sql, const std::map<std::string, int>& numbers = {}) {
     Query q(db.connection);
     q.SetSQL({sql});
+    for (const auto& [name, value] : numbers) {
+      if (Param* param = q.GetParams().FindParam(name)) param->SetAsInteger(value);
+    }
     q.Open();
     Rows rows;
     for (q.First(); !q.Eof(); q.Next()) {
@@ -340,21 +345,7 @@ INSERT INTO "L" VALUES (5, 1, 'b', NULL), (5, 2, 'a', NULL), (5, NULL, NULL, NUL
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sql);
-    Query q(db.connection);
-    q.SetSQL({c.Sql});
-    if (std::string(c.Sql).find(":F") != std::string::npos) {
-      q.ParamByName("F").SetAsInteger(1);
-      q.ParamByName("K").SetAsInteger(6);
-    }
-    q.Open();
-    Rows rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-      std::string row;
-      for (std::size_t i = 0; i < q.FieldCount(); ++i)
-        row += (i ? "|" : "") + DbHarness::Text(q.Fields(i));
-      rows.push_back(row);
-    }
-    EXPECT_EQ(rows, c.Expected);
+    EXPECT_EQ(Run(c.Sql, {{"F", 1}, {"K", 6}}), c.Expected);
     const std::string sql = db.Native().TranslatedText(c.Sql);
     EXPECT_EQ(sql.find("EXISTS") != std::string::npos, c.Probed) << sql;
   }
@@ -451,18 +442,7 @@ TEST_F(OracleDialectTest, DistinctCountsOverWholePartitionsAreTheWindowsCounts) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sql);
-    Query q(db.connection);
-    q.SetSQL({c.Sql});
-    if (std::string(c.Sql).find(":K") != std::string::npos) q.ParamByName("K").SetAsInteger(3);
-    q.Open();
-    Rows rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-      std::string row;
-      for (std::size_t i = 0; i < q.FieldCount(); ++i)
-        row += (i ? "|" : "") + DbHarness::Text(q.Fields(i));
-      rows.push_back(row);
-    }
-    EXPECT_EQ(rows, c.Expected);
+    EXPECT_EQ(Run(c.Sql, {{"K", 3}}), c.Expected);
     const std::string sql = db.Native().TranslatedText(c.Sql);
     EXPECT_EQ(sql.find("MATERIALIZED") != std::string::npos, c.CountedOnce) << sql;
   }
