@@ -81,12 +81,7 @@ void ReadPackedRow(std::string_view packed, std::size_t& at, std::vector<Variant
         break;
       case 3: {
         const std::size_t size = GetSize(packed, at);
-        const std::string_view text = packed.substr(at, size);
-        if (auto* held = std::get_if<std::string>(&payload)) {
-          held->assign(text);
-        } else {
-          payload = std::string(text);
-        }
+        row[i].AssignText(row[i].VarType(), packed.substr(at, size));
         at += size;
         break;
       }

@@ -111,12 +111,7 @@ void Param::SetAsDateTime(platform::TDateTime value) {
 void Param::SetAsString(std::string utf8) {
   dataType_ = FieldType::String;
   // In place: a statement run once per row sets its texts again and again.
-  Variant::Payload& payload = value_.RawForUpdate(varString);
-  if (auto* held = std::get_if<std::string>(&payload)) {
-    *held = std::move(utf8);
-  } else {
-    payload = std::move(utf8);
-  }
+  value_.AssignText(varString, utf8);
 }
 void Param::SetAsWideString(std::string utf8) {
   dataType_ = FieldType::WideString;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -71,6 +72,15 @@ class Variant {
   Payload& RawForUpdate(std::uint16_t type) {
     type_ = type;
     return payload_;
+  }
+  // A text of kind `type` in place: over a text, in that text's room.
+  void AssignText(std::uint16_t type, std::string_view text) {
+    type_ = type;
+    if (auto* held = std::get_if<std::string>(&payload_)) {
+      held->assign(text);
+    } else {
+      payload_ = std::string(text);
+    }
   }
 
   std::uint16_t VarType() const { return type_; }

@@ -56,6 +56,23 @@ INSERT INTO "T" VALUES (1, 'b', 45572.0), (1, NULL, NULL), (2, 'a', 45573.5), (N
     return rows;
   }
 
+  // A rewrite's cases: each answer, and whether the translation took the
+  // rewrite (its text holds `marker`).
+  struct RewriteCase {
+    const char* Sql;
+    Rows Expected;
+    bool Rewritten;
+  };
+  void CheckRewrites(const std::vector<RewriteCase>& cases, const std::string& marker,
+                     const std::map<std::string, int>& numbers = {}) {
+    for (const RewriteCase& c : cases) {
+      SCOPED_TRACE(c.Sql);
+      EXPECT_EQ(Run(c.Sql, numbers), c.Expected);
+      const std::string sql = db.Native().TranslatedText(c.Sql);
+      EXPECT_EQ(sql.find(marker) != std::string::npos, c.Rewritten) << sql;
+    }
+  }
+
   void CheckCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.Sql);
@@ -298,11 +315,7 @@ CREATE INDEX temp."IX_L" ON "L" (CHAVE, TEXTO);
 INSERT INTO "L" VALUES (5, 1, 'b', NULL), (5, 2, 'a', NULL), (5, NULL, NULL, NULL),
   (5, 1, 'b', NULL), (6, 3, 'c', NULL), (7, 1, 'S', 'N');
 )sql");
-  const struct {
-    const char* Sql;
-    Rows Expected;
-    bool Probed;
-  } cases[] = {
+  const std::vector<RewriteCase> cases = {
       {"SELECT s FROM t WHERE s IN (SELECT texto FROM l WHERE chave = 5) ORDER BY 1",
        {"a", "b"},
        true},
@@ -343,23 +356,14 @@ INSERT INTO "L" VALUES (5, 1, 'b', NULL), (5, 2, 'a', NULL), (5, NULL, NULL, NUL
        {"1", "2"},
        false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Sql);
-    EXPECT_EQ(Run(c.Sql, {{"F", 1}, {"K", 6}}), c.Expected);
-    const std::string sql = db.Native().TranslatedText(c.Sql);
-    EXPECT_EQ(sql.find("EXISTS") != std::string::npos, c.Probed) << sql;
-  }
+  CheckRewrites(cases, "EXISTS", {{"F", 1}, {"K", 6}});
 }
 
 // A GROUP BY of its own select list, without aggregates, runs as DISTINCT;
 // the rows come as GROUP BY gave them, ties of the ORDER BY in the keys'
 // order, NULL first.
 TEST_F(OracleDialectTest, AGroupByOfTheSelectListGivesItsRowsInTheirOrder) {
-  const struct {
-    const char* Sql;
-    Rows Expected;
-    bool Distinct;
-  } cases[] = {
+  const std::vector<RewriteCase> cases = {
       {"SELECT st, a_id FROM b GROUP BY st, a_id ORDER BY st", {"A|1", "B|1", "B|2"}, true},
       {"SELECT a_id, st FROM b GROUP BY st, a_id ORDER BY a_id", {"1|A", "1|B", "2|B"}, true},
       {"SELECT x, s FROM t GROUP BY x, s ORDER BY x", {"1|<null>", "1|b", "2|a", "<null>|c"}, true},
@@ -372,23 +376,14 @@ TEST_F(OracleDialectTest, AGroupByOfTheSelectListGivesItsRowsInTheirOrder) {
       {"SELECT st FROM b GROUP BY st HAVING st > 'A'", {"B"}, false},
       {"SELECT st FROM b GROUP BY st UNION ALL SELECT 'Z' FROM DUAL", {"A", "B", "Z"}, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Sql);
-    EXPECT_EQ(Run(c.Sql), c.Expected);
-    const std::string sql = db.Native().TranslatedText(c.Sql);
-    EXPECT_EQ(sql.find("GROUP BY") == std::string::npos, c.Distinct) << sql;
-  }
+  CheckRewrites(cases, "SELECT DISTINCT");
 }
 
 // A DISTINCT block counting whole partitions counts each partition once
 // (a table of counts read by key) where reading its rows twice is safe; the
 // answers are the window's either way.
 TEST_F(OracleDialectTest, DistinctCountsOverWholePartitionsAreTheWindowsCounts) {
-  const struct {
-    const char* Sql;
-    Rows Expected;
-    bool CountedOnce;
-  } cases[] = {
+  const std::vector<RewriteCase> cases = {
       // NULL keys make one partition.
       {"SELECT DISTINCT x, COUNT(*) OVER (PARTITION BY x) FROM t ORDER BY 1",
        {"1|2", "2|1", "<null>|1"},
@@ -440,12 +435,7 @@ TEST_F(OracleDialectTest, DistinctCountsOverWholePartitionsAreTheWindowsCounts) 
        {"1|1", "2|1", "3|<null>"},
        false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Sql);
-    EXPECT_EQ(Run(c.Sql, {{"K", 3}}), c.Expected);
-    const std::string sql = db.Native().TranslatedText(c.Sql);
-    EXPECT_EQ(sql.find("MATERIALIZED") != std::string::npos, c.CountedOnce) << sql;
-  }
+  CheckRewrites(cases, "MATERIALIZED", {{"K", 3}});
 }
 
 TEST_F(OracleDialectTest, MinAndMaxOverAPartitionOfTheirOwnColumnAreThatColumn) {

@@ -158,13 +158,7 @@ void ReadColumnValue(sqlite3_stmt* statement, int i, Variant& out) {
     return;
   }
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-  const std::string_view value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
-  Variant::Payload& payload = out.RawForUpdate(varString);
-  if (auto* held = std::get_if<std::string>(&payload)) {
-    held->assign(value);
-  } else {
-    payload = std::string(value);
-  }
+  out.AssignText(varString, {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i))});
 }
 
 // The numbers inside a declared type: NUMBER(10,2) -> 10, 2.
