@@ -423,6 +423,8 @@ TEST_F(OracleDialectTest, DistinctCountsOverWholePartitionsAreTheWindowsCounts) 
       {"SELECT DISTINCT a_id, COUNT(*) OVER (PARTITION BY a_id ORDER BY k) FROM b ORDER BY 1, 2",
        {"1|1", "1|2", "2|1"},
        false},
+      // An aggregate makes the block one group: the window counts that row.
+      {"SELECT DISTINCT COUNT(*) + 0, COUNT(*) OVER (PARTITION BY 1) FROM t", {"4|1"}, false},
       {"SELECT a_id, COUNT(*) OVER (PARTITION BY a_id) FROM b ORDER BY 1",
        {"1|2", "1|2", "2|1"},
        false},

@@ -30,22 +30,25 @@ bool SameExpr(const Expr& a, const Expr& b) {
   return true;
 }
 
-bool Aggregates(const Expr& e) {
+}  // namespace
+
+bool AggregatesRows(const Expr& e, bool windowsToo) {
   if (e.Kind == ExprKind::Function) {
-    if (e.Over) return true;
-    const std::string name = e.Ident.Canonical();
-    if (name == "COUNT" || name == "SUM" || name == "AVG" ||
-        ((name == "MIN" || name == "MAX") && e.Args.size() == 1)) {
-      return true;
+    if (e.Over) {
+      if (windowsToo) return true;
+    } else {
+      const std::string name = e.Ident.Canonical();
+      if (name == "COUNT" || name == "SUM" || name == "AVG" ||
+          ((name == "MIN" || name == "MAX") && e.Args.size() == 1)) {
+        return true;
+      }
     }
   }
   for (const ExprPtr& arg : e.Args) {
-    if (arg && Aggregates(*arg)) return true;
+    if (arg && AggregatesRows(*arg, windowsToo)) return true;
   }
   return false;
 }
-
-}  // namespace
 
 bool Translator::GroupsAsDistinct(const Query& q, std::vector<std::size_t>& positions) {
   positions.clear();
@@ -53,10 +56,10 @@ bool Translator::GroupsAsDistinct(const Query& q, std::vector<std::size_t>& posi
   const SelectCore& core = q.Cores[0];
   if (core.Distinct || core.GroupBy.empty() || core.Having) return false;
   for (const OrderItem& order : q.OrderBy) {
-    if (Aggregates(*order.Value)) return false;
+    if (AggregatesRows(*order.Value, true)) return false;
   }
   for (const SelectItem& item : core.Items) {
-    if (!item.Value || Aggregates(*item.Value)) return false;
+    if (!item.Value || AggregatesRows(*item.Value, true)) return false;
     const bool grouped =
         std::any_of(core.GroupBy.begin(), core.GroupBy.end(),
                     [&](const ExprPtr& key) { return SameExpr(*key, *item.Value); });

@@ -97,6 +97,10 @@ inline bool IsComparison(const std::string& op) {
   return op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=";
 }
 
+// Whether `e` aggregates rows outside any subquery: COUNT, SUM, AVG, MIN or MAX
+// of one argument, and window functions too when `windowsToo`.
+bool AggregatesRows(const Expr& e, bool windowsToo);
+
 class Translator {
  public:
   Translator(std::string_view sql, ParsedStatement& parsed, Catalog& catalog)

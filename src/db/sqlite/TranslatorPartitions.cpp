@@ -28,12 +28,8 @@ bool Translator::CountsPartitionsOnce(const SelectCore& core, const Scope* outer
     return false;
   }
   for (const SelectItem& item : core.Items) {
-    if (item.Value && !item.Value->Over && item.Value->Kind == ExprKind::Function) {
-      // An aggregate without a window makes the block one group.
-      const std::string name = item.Value->Ident.Canonical();
-      if (name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX")
-        return false;
-    }
+    // An aggregate without a window makes the block one group.
+    if (item.Value && AggregatesRows(*item.Value, false)) return false;
   }
   for (const TableRef& ref : core.From) {
     if (ref.View || (ref.On && !Repeatable(*ref.On))) return false;
