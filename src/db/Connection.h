@@ -42,7 +42,7 @@ class Connection {
  public:
   using Event = std::function<void(Connection&)>;
 
-  explicit Connection(std::string name) : name_(std::move(name)) {}
+  explicit Connection(std::string name);
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection();
@@ -84,22 +84,45 @@ class Connection {
   // set-up (the after-connect event) runs again.
   DriverConnection& Handle();
 
-  // One consistent view of the stored tables for a run of statements (see
-  // DriverConnection::BeginSnapshot); nothing when not connected. Closing
-  // the connection ends it.
+  // A statement that returns rows: all of them, or the first `maxRows`.
+  ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows = 0);
+  // Any other statement: the rows it changed. A failure the caller may
+  // skip (IfFails::Skip) is not raised, but for a lost link.
+  std::int64_t Execute(std::string_view sql, const ParamValues& params,
+                       IfFails onFailure = IfFails::Raise);
+  // The statement will be opened with these values soon: the driver may read
+  // it meanwhile (DriverConnection::ReadAhead). Nothing when not connected.
+  void ReadAhead(std::string_view sql, const ParamValues& params);
+
+  // A run of statements, from BeginSnapshot to EndSnapshot (nothing when not
+  // connected; closing the connection ends it):
+  // - the stored tables read as one state where the driver can promise it
+  //   (DriverConnection::BeginSnapshot);
+  // - an open asked again with the same values, with nothing written since
+  //   that it could read, is answered from the rows the run read
+  //   (RunAnswers.h);
+  // - lists of keys are written in batches, and not at all when written
+  //   again as they were (RunWrites.h); what waits is sent before any other
+  //   statement reaches the server, and at the end of the run.
   void BeginSnapshot();
   void EndSnapshot();
+  bool InRun() const { return run_ != nullptr; }
+  // For tests: opens answered from the run's rows, list rows found written.
+  std::size_t RunAnswerHits() const;
+  std::size_t RunRowsSpared() const;
 
-  // What was sent through this connection's queries, and the time spent
-  // in the database and reading the rows (a monitor's figures).
+  // What this connection's queries asked for, the time spent in the
+  // database and reading the rows (a monitor's figures), and the round trips
+  // its drivers' connections made, those closed included.
   struct Statistics {
     std::int64_t Opens = 0;
     std::int64_t Executes = 0;
     std::chrono::steady_clock::duration OpenTime{};
     std::chrono::steady_clock::duration ExecuteTime{};
+    RoundTrips Trips;
     std::chrono::steady_clock::duration Time() const { return OpenTime + ExecuteTime; }
   };
-  const Statistics& GetStatistics() const { return statistics_; }
+  Statistics GetStatistics() const;
   void NoteStatement(bool opened, std::chrono::steady_clock::duration time);
 
  private:
@@ -113,8 +136,15 @@ class Connection {
   ConnectionParams params_;
   MapRules mapRules_;
   Event afterConnect_;
+  struct Run;
+  // Ends the run, sending what waits; `raise`: a failure to send leaves.
+  void FinishRun(bool raise);
+
   std::unique_ptr<DriverConnection> handle_;
+  std::unique_ptr<Run> run_;
   Statistics statistics_;
+  // The round trips of driver connections closed before the open one.
+  RoundTrips closedTrips_;
 };
 
 }  // namespace r10::db

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/DataTypes.h"
 #include "db/PackedRows.h"
+#include "db/RoundTrips.h"
 #include "db/Variant.h"
 
 namespace r10::db {
@@ -42,6 +44,35 @@ struct ParamValue {
 };
 using ParamValues = std::vector<ParamValue>;
 
+// What a write does when the server refuses it: the error is raised, or the
+// row is left out and what follows goes on.
+enum class IfFails { Raise, Skip };
+
+// Rows of parameter values for one statement, in order: the names once, the
+// values packed a row at a time, and what each row's failure does.
+struct ParamRows {
+  std::vector<std::string> Names;
+  PackedRows Values;
+  std::vector<IfFails> OnFailure;
+
+  std::size_t size() const { return Values.size(); }
+  void Append(const ParamValues& row, IfFails onFailure);
+  // Row `index` into `out` (named as Names), reusing its room.
+  void RowInto(std::size_t index, ParamValues& out) const;
+};
+
+struct BatchFailure {
+  std::size_t Row = 0;  // 0-based, in the rows given
+  std::string Message;  // the server's
+};
+
+// What a batch left on the server: the rows before `Stopped` are written but
+// for those `Skipped`, and none from `Stopped` on.
+struct BatchResult {
+  std::vector<BatchFailure> Skipped;
+  std::optional<BatchFailure> Stopped;
+};
+
 struct ConnectSettings {
   std::string Database;
   std::string UserName;
@@ -66,6 +97,12 @@ class DriverConnection {
   virtual ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) = 0;
   // Runs any statement; returns the rows it changed.
   virtual std::int64_t Execute(std::string_view sql, const ParamValues& params) = 0;
+  // Runs a statement that returns no rows once per row of `rows`, in order,
+  // as one execution where the driver can. What it leaves is what the rows
+  // one by one would: a failing row is left out (IfFails::Skip) or stops the
+  // batch there (IfFails::Raise) with the rows before it written. A lost
+  // link raises. The default runs the rows one at a time.
+  virtual BatchResult ExecuteBatch(std::string_view sql, const ParamRows& rows);
   // The rules the caller's fields are typed by (ApplyMapRules): a driver may
   // give each value of a typed column in its field's kind already, so that
   // the rows are taken as they come. The default gives them as the engine
@@ -85,6 +122,13 @@ class DriverConnection {
   // True once the link to the server broke (the statement that found out
   // raised): the connection is of no further use and must be made anew.
   virtual bool Lost() const { return false; }
+
+  // What this connection sent to its server so far (a wrapper gives its
+  // inner connection's).
+  virtual RoundTrips Trips() const { return trips_; }
+
+ protected:
+  RoundTrips trips_;
 };
 
 class Driver {

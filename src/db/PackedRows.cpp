@@ -39,6 +39,30 @@ T GetRaw(std::string_view in, std::size_t& at) {
 
 }  // namespace
 
+bool SkipPackedRow(std::string_view packed, std::size_t& at,
+                   const std::function<bool(std::size_t column, std::uint16_t kind)>* keep) {
+  const std::size_t width = GetSize(packed, at);
+  for (std::size_t i = 0; i < width; ++i) {
+    const auto kind = GetRaw<std::uint16_t>(packed, at);
+    if (keep && !(*keep)(i, kind)) return false;
+    switch (packed.at(at++)) {
+      case 1:
+      case 2:
+        at += 8;
+        break;
+      case 3:
+      case 4: {
+        const std::size_t size = GetSize(packed, at);
+        at += size;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 // The row's width, then per value its kind, what its payload holds and the
 // payload.
 void AppendPackedRow(std::string& out, const std::vector<Variant>& row) {
@@ -114,9 +138,30 @@ void PackedRows::RowInto(std::size_t index, std::vector<Variant>& row) const {
   ReadPackedRow(bytes_, at, row);
 }
 
+std::string_view PackedRows::RowBytes(std::size_t index) const {
+  const std::size_t start = starts_.at(index);
+  std::size_t end = bytes_.size();
+  if (!replaced_ && index + 1 < starts_.size()) {
+    end = starts_[index + 1];
+  } else if (replaced_) {
+    // A replaced row lies after the others: it ends where its own bytes do.
+    end = start;
+    SkipPackedRow(bytes_, end);
+  }
+  return std::string_view(bytes_).substr(start, end - start);
+}
+
+void PackedRows::Truncate(std::size_t count) {
+  if (count >= starts_.size()) return;
+  // Rows replaced keep their bytes past the others'.
+  if (!replaced_) bytes_.resize(starts_[count]);
+  starts_.resize(count);
+}
+
 void PackedRows::Replace(std::size_t index, const std::vector<Variant>& row) {
   std::size_t& start = starts_.at(index);
   start = bytes_.size();
+  replaced_ = true;
   AppendPackedRow(bytes_, row);
 }
 
@@ -125,24 +170,7 @@ bool PackedRows::AllKinds(
   const std::string_view packed = bytes_;
   std::size_t at = 0;
   while (at < packed.size()) {
-    const std::size_t width = GetSize(packed, at);
-    for (std::size_t i = 0; i < width; ++i) {
-      if (!keep(i, GetRaw<std::uint16_t>(packed, at))) return false;
-      switch (packed.at(at++)) {
-        case 1:
-        case 2:
-          at += 8;
-          break;
-        case 3:
-        case 4: {
-          const std::size_t size = GetSize(packed, at);
-          at += size;
-          break;
-        }
-        default:
-          break;
-      }
-    }
+    if (!SkipPackedRow(packed, at, &keep)) return false;
   }
   return true;
 }
@@ -150,6 +178,7 @@ bool PackedRows::AllKinds(
 void PackedRows::Clear() {
   std::string().swap(bytes_);
   std::vector<std::size_t>().swap(starts_);
+  replaced_ = false;
 }
 
 void PackedRows::Shrink() {

@@ -20,6 +20,11 @@ void AppendPackedRow(std::string& out, const std::vector<Variant>& row);
 std::vector<Variant> ReadPackedRow(std::string_view packed, std::size_t& at);
 // The same into `row`, reusing its values' room.
 void ReadPackedRow(std::string_view packed, std::size_t& at, std::vector<Variant>& row);
+// Moves `at` past the row, asking `keep` about each value's kind on the way
+// when given; false when it said no (`at` then lies inside the row).
+bool SkipPackedRow(
+    std::string_view packed, std::size_t& at,
+    const std::function<bool(std::size_t column, std::uint16_t kind)>* keep = nullptr);
 
 class PackedRows {
  public:
@@ -28,6 +33,12 @@ class PackedRows {
   void Append(const std::vector<Variant>& row);
   std::vector<Variant> Row(std::size_t index) const;
   void RowInto(std::size_t index, std::vector<Variant>& row) const;
+  // The row's bytes as packed: equal bytes, equal values of equal kinds.
+  std::string_view RowBytes(std::size_t index) const;
+  // Keeps the first `count` rows.
+  void Truncate(std::size_t count);
+  // The bytes held (what the rows weigh).
+  std::size_t Bytes() const { return bytes_.size() + starts_.size() * sizeof(std::size_t); }
   // The row's new values go after the others; the old bytes stay unused
   // until the rows are cleared (rows are edited one at a time, rarely).
   void Replace(std::size_t index, const std::vector<Variant>& row);
@@ -41,6 +52,7 @@ class PackedRows {
  private:
   std::string bytes_;
   std::vector<std::size_t> starts_;
+  bool replaced_ = false;  // some row's bytes lie out of order
 };
 
 }  // namespace r10::db

@@ -70,18 +70,18 @@ const ParamValues& Query::Values() {
 void Query::Open() {
   if (Active()) return;
   const auto started = std::chrono::steady_clock::now();
-  Load(connection_.Handle().Open(SQLText(), Values(), maxRows_), connection_.GetMapRules());
+  Load(connection_.Open(SQLText(), Values(), maxRows_), connection_.GetMapRules());
   connection_.NoteStatement(true, std::chrono::steady_clock::now() - started);
 }
 
 void Query::ReadAhead() {
-  if (connection_.Connected()) connection_.Handle().ReadAhead(SQLText(), Values());
+  if (connection_.Connected()) connection_.ReadAhead(SQLText(), Values());
 }
 
-std::int64_t Query::ExecSQL() {
+std::int64_t Query::ExecSQL(IfFails onFailure) {
   Close();
   const auto started = std::chrono::steady_clock::now();
-  const std::int64_t changed = connection_.Handle().Execute(SQLText(), Values());
+  const std::int64_t changed = connection_.Execute(SQLText(), Values(), onFailure);
   connection_.NoteStatement(false, std::chrono::steady_clock::now() - started);
   return changed;
 }

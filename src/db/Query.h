@@ -43,8 +43,10 @@ class Query : public RowSet {
   // Tells the connection the query will be opened with its current values
   // soon (the driver may read it ahead); nothing when not connected.
   void ReadAhead();
-  // Runs a statement that returns no rows; the rows it changed.
-  std::int64_t ExecSQL();
+  // Runs a statement that returns no rows; the rows it changed. A failure
+  // the caller may skip (IfFails::Skip: the statement is left undone) is not
+  // raised, whenever the server reports it, but for a lost link.
+  std::int64_t ExecSQL(IfFails onFailure = IfFails::Raise);
   void Close();
 
   // The result of the last open without the query's own cursor: what a

@@ -122,11 +122,11 @@ void TDadosRelatorio::AbreLotes(const TEscolhasRelatorio& escolhas,
 }
 
 void TDadosRelatorio::InsereClausulaQtde(std::int32_t chave, const std::string& texto,
-                                         double quantidade) {
+                                         double quantidade, db::IfFails seFalhar) {
   insereChave_->SetAsInteger(chave);
   insereHabilitacao_->SetAsString(texto);
   insereQuantidade_->SetAsFloat(quantidade);
-  insereQtde_.ExecSQL();
+  insereQtde_.ExecSQL(seFalhar);
 }
 
 void TDadosRelatorio::SetAnomalias(const TEscolhasRelatorio& escolhas,
@@ -153,10 +153,11 @@ void TDadosRelatorio::PreparaLegendas(const TEscolhasRelatorio& escolhas,
     InsereClausulaQtde(kChaveLegendaProcedencia, sigla.AsString(), 1);
     if (anomalias.IsNull()) continue;
     for (const std::string& code : platform::SplitDelimitedText(anomalias.AsString())) {
+      // One reason code that cannot be stored does not stop the others,
+      // whenever the server refuses it.
       try {
-        InsereClausulaQtde(kChaveLegendaAnomalia, code, 1);
+        InsereClausulaQtde(kChaveLegendaAnomalia, code, 1, db::IfFails::Skip);
       } catch (...) {
-        // One reason code that cannot be stored does not stop the others.
       }
     }
   }

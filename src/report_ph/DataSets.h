@@ -48,8 +48,10 @@ class TDadosRelatorio {
   // Re-opens the reasons found; whether there is any.
   bool AbreLegendaAnomalias();
 
-  // One scratch row with a quantity.
-  void InsereClausulaQtde(std::int32_t chave, const std::string& texto, double quantidade);
+  // One scratch row with a quantity; a row the server refuses raises, or is
+  // left out with IfFails::Skip.
+  void InsereClausulaQtde(std::int32_t chave, const std::string& texto, double quantidade,
+                          db::IfFails seFalhar = db::IfFails::Raise);
 
   db::Query Q_LinhaProducao;
   db::DataSet cds_LinhaProducao{Q_LinhaProducao};

@@ -211,23 +211,31 @@ int RunReport(const std::vector<std::string>& arguments) {
   const auto seconds = [](std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
   };
-  const db::Connection::Statistics& total = connection.GetStatistics();
+  const db::Connection::Statistics total = connection.GetStatistics();
   const auto layoutDatabase = total.Time() - beforeLayout.Time();
-  char line[600];
-  std::snprintf(line, sizeof line,
-                "%s: %d pages, %zu chamber openings, %zu half carcasses\n"
-                "time: %.3f s (session and main rows %.3f s, database while laying out %.3f s, "
-                "layout %.3f s, PDF %.3f s drawn beside the layout and %.3f s after it)\n"
-                "statements: %lld, %.3f s in the database (%lld opens %.3f s, %lld executes "
-                "%.3f s)\n",
-                options.Output.c_str(), generator->PageCount(),
-                registro.Dados.cds_Relatorio.RecordCount(), registro.MeiasCarcacas,
-                seconds(saved - started), seconds(prepared - started), seconds(layoutDatabase),
-                seconds(generated - prepared - layoutDatabase - writer.Waiting()),
-                seconds(writer.Drawing()), seconds(saved - generated),
-                static_cast<long long>(total.Opens + total.Executes), seconds(total.Time()),
-                static_cast<long long>(total.Opens), seconds(total.OpenTime),
-                static_cast<long long>(total.Executes), seconds(total.ExecuteTime));
+  char line[800];
+  std::snprintf(
+      line, sizeof line,
+      "%s: %d pages, %zu chamber openings, %zu half carcasses\n"
+      "time: %.3f s (session and main rows %.3f s, database while laying out %.3f s, "
+      "layout %.3f s, PDF %.3f s drawn beside the layout and %.3f s after it)\n"
+      "statements: %lld, %.3f s in the database (%lld opens %.3f s, %lld executes "
+      "%.3f s)\n"
+      "round trips: %lld (%lld executions, %lld fetches, %lld commits, %lld "
+      "prepares)%s\n",
+      options.Output.c_str(), generator->PageCount(), registro.Dados.cds_Relatorio.RecordCount(),
+      registro.MeiasCarcacas, seconds(saved - started), seconds(prepared - started),
+      seconds(layoutDatabase), seconds(generated - prepared - layoutDatabase - writer.Waiting()),
+      seconds(writer.Drawing()), seconds(saved - generated),
+      static_cast<long long>(total.Opens + total.Executes), seconds(total.Time()),
+      static_cast<long long>(total.Opens), seconds(total.OpenTime),
+      static_cast<long long>(total.Executes), seconds(total.ExecuteTime),
+      static_cast<long long>(total.Trips.Total()), static_cast<long long>(total.Trips.Executions),
+      static_cast<long long>(total.Trips.Fetches), static_cast<long long>(total.Trips.Commits),
+      static_cast<long long>(total.Trips.Prepares),
+      connection.GetDriver() && connection.GetDriver()->Name() == "SQLite"
+          ? ", what a server would be sent"
+          : "");
   std::cout << line;
   runtime.LibExit();
   return 0;

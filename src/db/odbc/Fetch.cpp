@@ -14,9 +14,7 @@ namespace {
 
 // Text longer than this, and every binary column, is read by chunks.
 constexpr SQLULEN kLongColumn = 4000;
-constexpr std::size_t kRowsPerFetch = 500;
-constexpr std::size_t kFetchBudget = 4u << 20;  // bytes of row buffers
-constexpr std::size_t kTextChunk = 8192;        // UTF-16 units
+constexpr std::size_t kTextChunk = 8192;  // UTF-16 units
 constexpr std::size_t kBinaryChunk = 64u << 10;
 
 enum class Transfer { Integer, Real, Stamp, Time, Text, Binary };
@@ -236,8 +234,9 @@ Variant ReadValue(SQLHSTMT statement, SQLUSMALLINT number, const Column& column,
 }
 
 void FetchByRows(SQLHSTMT statement, const std::vector<Column>& columns, std::size_t maxRows,
-                 ResultSet& result, const RaiseFromStatement& raise) {
+                 ResultSet& result, const RaiseFromStatement& raise, RoundTrips& trips) {
   while (maxRows == 0 || result.Rows.size() < maxRows) {
+    ++trips.Fetches;
     const SQLRETURN rc = SQLFetch(statement);
     if (rc == SQL_NO_DATA) break;
     Check(rc, raise);
@@ -268,12 +267,9 @@ class BlockReset {
 };
 
 void FetchByBlocks(SQLHSTMT statement, const std::vector<Column>& columns, std::size_t maxRows,
-                   ResultSet& result, const RaiseFromStatement& raise) {
-  std::size_t rowBytes = 0;
-  for (const Column& column : columns)
-    rowBytes += column.Width + sizeof(SQLLEN);
-  std::size_t rows =
-      std::clamp<std::size_t>(kFetchBudget / std::max<std::size_t>(rowBytes, 1), 1, kRowsPerFetch);
+                   ResultSet& result, const RaiseFromStatement& raise, RoundTrips& trips) {
+  // Sized by bytes, as the embedded engine counts its blocks.
+  std::size_t rows = std::max<std::size_t>(FetchBlockRows(result.Columns), 1);
   if (maxRows != 0) rows = std::min(rows, maxRows);
 
   BlockReset reset(statement);
@@ -308,6 +304,7 @@ void FetchByBlocks(SQLHSTMT statement, const std::vector<Column>& columns, std::
 
   while (maxRows == 0 || result.Rows.size() < maxRows) {
     fetched = 0;
+    ++trips.Fetches;
     const SQLRETURN rc = SQLFetch(statement);
     if (rc == SQL_NO_DATA) break;
     Check(rc, raise);
@@ -338,6 +335,9 @@ void FetchByBlocks(SQLHSTMT statement, const std::vector<Column>& columns, std::
       }
       result.Rows.Append(row);
     }
+    // A rowset short of full is the last: asking again would only cost a
+    // round trip to hear that nothing follows.
+    if (fetched < rows) break;
   }
 }
 
@@ -401,7 +401,8 @@ ColumnDesc DescribeColumn(std::string name, SQLSMALLINT sqlType, SQLULEN size,
   return desc;
 }
 
-ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const RaiseFromStatement& raise) {
+ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const RaiseFromStatement& raise,
+                      RoundTrips& trips) {
   SQLSMALLINT count = 0;
   Check(SQLNumResultCols(statement, &count), raise);
   ResultSet result;
@@ -412,9 +413,9 @@ ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const RaiseFromSt
   const bool anyLong =
       std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.Long; });
   if (anyLong) {
-    FetchByRows(statement, columns, maxRows, result, raise);
+    FetchByRows(statement, columns, maxRows, result, raise, trips);
   } else {
-    FetchByBlocks(statement, columns, maxRows, result, raise);
+    FetchByBlocks(statement, columns, maxRows, result, raise, trips);
   }
   return result;
 }

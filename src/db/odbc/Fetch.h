@@ -1,7 +1,8 @@
 // Reading a result: its columns described in the data-access layer's types
 // (so the connection's map rules see precision and scale as the server
 // reports them), then its rows, hundreds per call, or one at a time with
-// long values (large text, binary) read in chunks.
+// long values (large text, binary) read in chunks. Blocks are sized by
+// bytes (db/RoundTrips.h), bound column by column.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +17,11 @@ namespace r10::db::odbc {
 using RaiseFromStatement = std::function<void()>;
 
 // All rows of the statement's open cursor, or the first `maxRows` when that
-// is not 0. Leaves the statement without bound columns and with one-row
-// fetches; the cursor stays for the caller to close.
-ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const RaiseFromStatement& raise);
+// is not 0, counting each fetch call in `trips`. Leaves the statement
+// without bound columns and with one-row fetches; the cursor stays for the
+// caller to close.
+ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const RaiseFromStatement& raise,
+                      RoundTrips& trips);
 
 // The type a column of this ODBC description has in the layer.
 ColumnDesc DescribeColumn(std::string name, SQLSMALLINT sqlType, SQLULEN size,

@@ -7,6 +7,7 @@
 #include "db/odbc/ConnectionString.h"
 #include "db/odbc/Diagnostics.h"
 #include "db/odbc/Fetch.h"
+#include "db/odbc/ParamArrays.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 
@@ -50,6 +51,10 @@ std::string Masked(std::string text, std::string_view secret) {
     text.replace(at, secret.size(), "***");
   return text;
 }
+
+// What an execution of parameter arrays binds: a list's rows in a few
+// executions, none holding more than this.
+constexpr std::size_t kBatchBytes = 1u << 20;
 
 // Enough for the statements of any screen; a flood of distinct texts (typed
 // searches) starts the cache afresh instead of growing without end.
@@ -188,6 +193,7 @@ void OdbcConnection::Launch(Statement& statement, Run& run, const ParamValues& p
   if (!SQL_SUCCEEDED(run.Params.Bind(handle, statement.Markers, params))) {
     Raise(SQL_HANDLE_STMT, handle);
   }
+  ++trips_.Executions;
   const SQLRETURN rc = SQLExecute(handle);
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Raise(SQL_HANDLE_STMT, handle);
 }
@@ -199,6 +205,7 @@ std::int64_t OdbcConnection::ExecuteSecret(std::string_view sql) {
   }
   Handle statement(SQL_HANDLE_STMT, handle);
   WideText text = ToWide(sql);
+  ++trips_.Executions;
   const SQLRETURN rc = SQLExecDirectW(handle, text.data(), static_cast<SQLINTEGER>(text.size()));
   Wipe(text);
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Raise(SQL_HANDLE_STMT, handle);
@@ -212,7 +219,8 @@ ResultSet OdbcConnection::Open(std::string_view sql, const ParamValues& params,
   SQLHSTMT handle = statement.Native.Get();
   Run run(handle);
   Launch(statement, run, params);
-  return FetchResult(handle, maxRows, [&] { Raise(SQL_HANDLE_STMT, handle); });
+  return FetchResult(
+      handle, maxRows, [&] { Raise(SQL_HANDLE_STMT, handle); }, trips_);
 }
 
 std::int64_t OdbcConnection::Execute(std::string_view sql, const ParamValues& params) {
@@ -227,6 +235,115 @@ std::int64_t OdbcConnection::Execute(std::string_view sql, const ParamValues& pa
   SQLLEN changed = 0;
   if (!SQL_SUCCEEDED(SQLRowCount(handle, &changed))) return 0;
   return std::max<std::int64_t>(changed, 0);
+}
+
+}  // namespace r10::db::odbc
+
+namespace r10::db::odbc {
+
+void OdbcConnection::EndTransaction(bool commit) {
+  SQLHDBC handle = connection_.Get();
+  ++trips_.Commits;
+  const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, handle, commit ? SQL_COMMIT : SQL_ROLLBACK);
+  const SQLRETURN restored =
+      SQLSetConnectAttr(handle, SQL_ATTR_AUTOCOMMIT, AttrValue(SQL_AUTOCOMMIT_ON), 0);
+  if (!SQL_SUCCEEDED(ended) || !SQL_SUCCEEDED(restored)) Raise(SQL_HANDLE_DBC, handle);
+}
+
+bool OdbcConnection::ExecuteArrays(Statement& statement, const ParamRows& rows) {
+  SQLHSTMT handle = statement.Native.Get();
+  ParamArrays arrays;
+  if (!arrays.Plan(statement.Markers, rows)) return false;
+  const std::size_t per = std::min(arrays.RowsPer(kBatchBytes), rows.size());
+  // The statement is prepared once and used again: back to single rows
+  // however this ends.
+  struct Reset {
+    SQLHSTMT Handle;
+    ~Reset() {
+      SQLFreeStmt(Handle, SQL_CLOSE);
+      SQLFreeStmt(Handle, SQL_RESET_PARAMS);
+      SQLSetStmtAttr(Handle, SQL_ATTR_PARAMSET_SIZE, AttrValue(1), 0);
+      SQLSetStmtAttr(Handle, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+      SQLSetStmtAttr(Handle, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+    }
+  } reset{handle};
+  std::vector<SQLUSMALLINT> status(per);
+  SQLULEN processed = 0;
+  if (!SQL_SUCCEEDED(SQLSetStmtAttr(handle, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0)) ||
+      !SQL_SUCCEEDED(SQLSetStmtAttr(handle, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0))) {
+    return false;
+  }
+  for (std::size_t first = 0; first < rows.size(); first += per) {
+    const std::size_t count = std::min(per, rows.size() - first);
+    SQLULEN granted = 0;
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(handle, SQL_ATTR_PARAMSET_SIZE, AttrValue(count), 0)) ||
+        !SQL_SUCCEEDED(
+            SQLGetStmtAttr(handle, SQL_ATTR_PARAMSET_SIZE, &granted, sizeof granted, nullptr)) ||
+        granted != count) {
+      return false;
+    }
+    SQLFreeStmt(handle, SQL_RESET_PARAMS);
+    // A driver that will not bind arrays of these types: one row at a time.
+    if (!SQL_SUCCEEDED(arrays.Bind(handle, rows, first, count))) return false;
+    std::fill(status.begin(), status.end(), SQLUSMALLINT{SQL_PARAM_UNUSED});
+    processed = 0;
+    ++trips_.Executions;
+    const SQLRETURN rc = SQLExecute(handle);
+    SQLFreeStmt(handle, SQL_CLOSE);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+      // The link may be what failed: that raises; a row's failure does not.
+      const std::vector<Diagnostic> diagnostics = ReadDiagnostics(SQL_HANDLE_STMT, handle);
+      SQLUINTEGER dead = SQL_CD_FALSE;
+      const bool reportedDead =
+          SQL_SUCCEEDED(SQLGetConnectAttr(connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead,
+                                          SQL_IS_UINTEGER, nullptr)) &&
+          dead == SQL_CD_TRUE;
+      if (MeansLostConnection(diagnostics) || reportedDead) {
+        lost_ = true;
+        lostMessage_ =
+            "A conexão com o banco de dados foi perdida; a próxima operação conecta de novo.\n" +
+            DiagnosticMessage(diagnostics, "O driver ODBC falhou sem dizer por quê.");
+        throw Error(lostMessage_);
+      }
+      return false;
+    }
+    if (processed != count) return false;
+    for (std::size_t r = 0; r < count; ++r) {
+      if (status[r] != SQL_PARAM_SUCCESS && status[r] != SQL_PARAM_SUCCESS_WITH_INFO) return false;
+    }
+  }
+  return true;
+}
+
+BatchResult OdbcConnection::ExecuteBatch(std::string_view sql, const ParamRows& rows) {
+  CheckUsable();
+  if (rows.size() < 2 || CarriesSecret(sql)) return DriverConnection::ExecuteBatch(sql, rows);
+  Statement& statement = Prepare(sql);
+  SQLHDBC handle = connection_.Get();
+  // All the rows or none: a failure is undone whole and the rows sent again
+  // one at a time, which leaves exactly what they would.
+  if (!SQL_SUCCEEDED(
+          SQLSetConnectAttr(handle, SQL_ATTR_AUTOCOMMIT, AttrValue(SQL_AUTOCOMMIT_OFF), 0))) {
+    return DriverConnection::ExecuteBatch(sql, rows);
+  }
+  bool done = false;
+  try {
+    done = ExecuteArrays(statement, rows);
+  } catch (...) {
+    if (!lost_) {
+      try {
+        EndTransaction(false);
+      } catch (...) {
+        // The first failure is the one to report.
+      }
+    } else {
+      SQLSetConnectAttr(handle, SQL_ATTR_AUTOCOMMIT, AttrValue(SQL_AUTOCOMMIT_ON), 0);
+    }
+    throw;
+  }
+  EndTransaction(done);
+  if (done) return {};
+  return DriverConnection::ExecuteBatch(sql, rows);
 }
 
 }  // namespace r10::db::odbc

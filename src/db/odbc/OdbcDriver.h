@@ -59,6 +59,12 @@ class OdbcConnection : public DriverConnection {
 
   ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) override;
   std::int64_t Execute(std::string_view sql, const ParamValues& params) override;
+  // The rows as parameter arrays (SQL_ATTR_PARAMSET_SIZE), a megabyte of
+  // values an execution, all in one transaction: committed whole, or rolled
+  // back at the first failing row and then sent one at a time, so that what
+  // they leave is what one by one would. A driver that takes no arrays, and
+  // values that cannot share one, go one at a time.
+  BatchResult ExecuteBatch(std::string_view sql, const ParamRows& rows) override;
   bool Lost() const override { return lost_; }
 
   // Statements kept prepared (for tests).
@@ -75,6 +81,9 @@ class OdbcConnection : public DriverConnection {
   [[noreturn]] void Raise(SQLSMALLINT handleType, SQLHANDLE handle);
   void CheckUsable() const;
   std::int64_t ExecuteSecret(std::string_view sql);
+  // Every row executed as arrays; false when a row failed (the link held).
+  bool ExecuteArrays(Statement& statement, const ParamRows& rows);
+  void EndTransaction(bool commit);
 
   std::shared_ptr<Environment> environment_;
   Handle connection_;

@@ -215,6 +215,15 @@ std::string SqliteConnection::KeptKey(const Prepared& prepared, const ParamValue
 
 ResultSet SqliteConnection::Open(std::string_view sql, const ParamValues& params,
                                  std::size_t maxRows) {
+  // What a server would be sent: the execution, then the blocks of rows.
+  ++trips_.Executions;
+  ResultSet result = Answer(sql, params, maxRows);
+  trips_.Fetches += FetchCalls(result.Rows.size(), FetchBlockRows(result.Columns), maxRows);
+  return result;
+}
+
+ResultSet SqliteConnection::Answer(std::string_view sql, const ParamValues& params,
+                                   std::size_t maxRows) {
   Prepared& prepared = Prepare(sql);
   if (prepared.Tr.Kind != StatementKind::Select) {
     throw Error("ORA-24374: the statement returns no rows to open");

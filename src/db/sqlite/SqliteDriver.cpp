@@ -709,6 +709,29 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
 }
 
 std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& params) {
+  const StatementKind kind = Prepare(sql).Tr.Kind;
+  ++(kind == StatementKind::Commit || kind == StatementKind::Rollback ? trips_.Commits
+                                                                      : trips_.Executions);
+  return ExecuteUncounted(sql, params);
+}
+
+BatchResult SqliteConnection::ExecuteBatch(std::string_view sql, const ParamRows& rows) {
+  const RoundTrips before = trips_;
+  BatchResult result;
+  try {
+    result = DriverConnection::ExecuteBatch(sql, rows);
+  } catch (...) {
+    trips_ = before;
+    ++trips_.Executions;
+    throw;
+  }
+  trips_ = before;
+  ++trips_.Executions;
+  ++trips_.Commits;
+  return result;
+}
+
+std::int64_t SqliteConnection::ExecuteUncounted(std::string_view sql, const ParamValues& params) {
   Prepared& prepared = Prepare(sql);
   if (prepared.WritesSessionTable) {
     if (const std::optional<std::int64_t> done = WriteKeyed(prepared, params)) return *done;
@@ -740,7 +763,7 @@ std::int64_t SqliteConnection::Execute(std::string_view sql, const ParamValues& 
       FinishScratchWrites();
       return 0;
     case StatementKind::Select:
-      Open(sql, params, 0);
+      Answer(sql, params, 0);
       return 0;
     default:
       break;

@@ -87,6 +87,9 @@ class SqliteConnection : public DriverConnection, private Catalog {
 
   ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) override;
   std::int64_t Execute(std::string_view sql, const ParamValues& params) override;
+  // The rows one at a time, counted as one execution and its commit, as a
+  // server's parameter array would be.
+  BatchResult ExecuteBatch(std::string_view sql, const ParamRows& rows) override;
   // Values of declared or translated kinds come in their fields' kinds.
   void SetMapRules(const MapRules& rules) override;
   // Read ahead on a second connection of the same file, on the driver's
@@ -127,6 +130,9 @@ class SqliteConnection : public DriverConnection, private Catalog {
   struct Companion;
 
   Prepared& Prepare(std::string_view sql);
+  // Open without counting what it sends.
+  ResultSet Answer(std::string_view sql, const ParamValues& params, std::size_t maxRows);
+  std::int64_t ExecuteUncounted(std::string_view sql, const ParamValues& params);
   // All rows, or the first `maxRows` when that is not 0.
   ResultSet Run(Prepared& prepared, const ParamValues& params, std::size_t maxRows = 0);
   // What the database looked like when a result was read.
