@@ -1,6 +1,5 @@
-// What the connection keeps of a statement it has prepared and of the
-// results it answered, and the guard that leaves a statement reset; shared
-// by the connection's source files.
+// What the connection keeps of a statement it has prepared, and the guard
+// that leaves a statement reset; shared by the connection's source files.
 #pragma once
 
 #include <array>
@@ -41,10 +40,6 @@ struct SqliteConnection::Prepared {
   bool WritesSessionTable = false;      // its target is one of the session's own tables
   bool ReadsTheClock = false;           // its answer depends on the moment it runs
   std::vector<sqlite3_stmt*> CallArgs;  // one per call of a block, null without arguments
-  // The engine's steps in its last run: what running it again costs.
-  std::uint64_t LastSteps = 0;
-  // A plain INSERT's columns and literals, hashed once for its rows.
-  std::optional<std::uint64_t> PlainPart;
 
   Prepared() = default;
   Prepared(const Prepared&) = delete;
@@ -73,20 +68,6 @@ inline const ParamValue* FindParamValue(const ParamValues& params, std::string_v
   if (hint < params.size() && params[hint].Name == name) return &params[hint];
   return FindParamValueAnywhere(params, name, hint);
 }
-
-struct SqliteConnection::CachedResult {
-  std::string Key;
-  StateStamp Stamp;
-  // Empty for a larger result until the same statement is asked again in
-  // the same state: most statements are opened once per state, and only
-  // repeats earn memory.
-  struct Kept {
-    std::vector<ColumnDesc> Columns;
-    PackedRows Rows;
-  };
-  std::optional<Kept> Result;
-  std::size_t Cells = 0;
-};
 
 // Resets a statement and its bindings however the run ends.
 class StatementRun {

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "db/sqlite/Prepared.h"
-#include "db/sqlite/ResultReuse.h"
 #include "db/sqlite/SqliteDriver.h"
 
 namespace r10::db::sqlite {
@@ -43,7 +42,7 @@ struct SqliteConnection::Ahead {
   std::map<std::string, Variant> Values;
   MapRules Rules;
   // The state it answers for.
-  std::array<std::uint64_t, 4> Fixed{};
+  std::array<std::uint64_t, 3> Stored{};
   std::uint64_t Snapshot = 0;
 
   std::mutex Mutex;
@@ -78,7 +77,7 @@ void SqliteConnection::ReadAhead(std::string_view sql, const ParamValues& params
       ReadsSessionRows(prepared.Tr, params)) {
     return;
   }
-  std::string key = KeptKey(prepared, params);
+  std::string key = AheadKey(prepared, params);
   if (std::any_of(aheads_.begin(), aheads_.end(), [&](const auto& a) { return a->Key == key; }))
     return;
 
@@ -92,7 +91,7 @@ void SqliteConnection::ReadAhead(std::string_view sql, const ParamValues& params
   ahead->Roles = session_.Roles;
   ahead->Values = session_.Values;
   ahead->Rules = rules_;
-  ahead->Fixed = CurrentStamp(false).Fixed;
+  ahead->Stored = StoredState();
   ahead->Snapshot = snapshots_;
   if (aheads_.size() >= kMostAhead) {
     {
@@ -176,8 +175,11 @@ std::optional<ResultSet> SqliteConnection::TakeAhead(const std::string& key) {
   }
   ahead->Changed.wait(lock, [&] { return ahead->Now == Ahead::State::Done; });
   if (!ahead->Result || !inSnapshot_ || ahead->Snapshot != snapshots_ ||
-      ahead->Fixed != CurrentStamp(false).Fixed || ahead->User != session_.User ||
-      ahead->Roles != session_.Roles || ahead->Values != session_.Values) {
+      ahead->Stored != StoredState() || ahead->User != session_.User ||
+      ahead->Roles != session_.Roles || ahead->Values != session_.Values ||
+      ahead->NlsDateFormat != session_.NlsDateFormat ||
+      ahead->Numeric.Decimal != session_.Numeric.Decimal ||
+      ahead->Numeric.Group != session_.Numeric.Group) {
     return std::nullopt;
   }
   ++aheadHits_;

@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "db/RowSet.h"
+#include "db/RunAnswers.h"
 #include "db/sqlite/DatabaseFile.h"
 #include "db/sqlite/OracleFunctions.h"
 #include "db/sqlite/Prepared.h"
-#include "db/sqlite/ResultReuse.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 
@@ -395,12 +395,9 @@ void SqliteConnection::ForgetStatements() {
 }
 
 void SqliteConnection::ExecuteNative(const std::string& sql) {
-  SettleRewrites();
   FinishScratchWrites();
   ForgetStatements();
-  ForgetKeyedRows();
   ++sessionChanges_;
-  sessionDigestStale_ = true;
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errmsg(db_);
@@ -490,7 +487,7 @@ SqliteConnection::Prepared& SqliteConnection::Prepare(std::string_view sql) {
   if (!prepared->Tr.Sql.empty()) prepared->Statement = compile(prepared->Tr.Sql);
   if (!prepared->Tr.Target.empty())
     prepared->WritesSessionTable = IsSessionTable(prepared->Tr.Target);
-  prepared->ReadsTheClock = ReadsTheClock(sql);
+  prepared->ReadsTheClock = ChangesByItself(sql);
   prepared->Id = ++preparedCount_;
   for (const TranslatedCall& call : prepared->Tr.Calls) {
     prepared->CallArgs.push_back(nullptr);
@@ -663,8 +660,6 @@ ResultSet SqliteConnection::Run(Prepared& prepared, const ParamValues& params,
     result.Rows = std::move(converted);
   }
   result.Rows.Shrink();
-  prepared.LastSteps =
-      static_cast<std::uint64_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 1));
   for (std::size_t i = 0; i < width; ++i) {
     ColumnDesc& column = columns[i];
     if ((column.Type == DataType::AnsiString || column.Type == DataType::WideString) &&
@@ -686,7 +681,6 @@ void SqliteConnection::RunBlock(Prepared& prepared, const ParamValues& params) {
   // session's state (the rows they write are counted as they change).
   FinishScratchWrites();
   ++sessionChanges_;
-  sessionDigestStale_ = true;
   for (std::size_t c = 0; c < prepared.Tr.Calls.size(); ++c) {
     const TranslatedCall& call = prepared.Tr.Calls[c];
     const auto procedure = registry_->Procedures.find(call.Procedure);
@@ -733,21 +727,13 @@ BatchResult SqliteConnection::ExecuteBatch(std::string_view sql, const ParamRows
 
 std::int64_t SqliteConnection::ExecuteUncounted(std::string_view sql, const ParamValues& params) {
   Prepared& prepared = Prepare(sql);
-  if (prepared.WritesSessionTable) {
-    if (const std::optional<std::int64_t> done = WriteKeyed(prepared, params)) return *done;
-  }
-  // Anything else may read or change what a waiting clear still owes.
-  SettleRewrites();
   switch (prepared.Tr.Kind) {
     case StatementKind::Block:
-      ForgetKeyedRows();  // a procedure may write the session's tables or settings
       RunBlock(prepared, params);
       return 0;
     case StatementKind::SetRole: {
       FinishScratchWrites();
-      ForgetKeyedRows();
       ++sessionChanges_;
-      sessionDigestStale_ = true;
       const std::string& role = prepared.Tr.Role;
       if (!registry_->Role) {
         throw Error("ORA-01924: role '" + role + "' not granted or does not exist");
@@ -763,7 +749,7 @@ std::int64_t SqliteConnection::ExecuteUncounted(std::string_view sql, const Para
       FinishScratchWrites();
       return 0;
     case StatementKind::Select:
-      Answer(sql, params, 0);
+      Run(prepared, params);
       return 0;
     default:
       break;
@@ -799,11 +785,9 @@ std::int64_t SqliteConnection::StepWrite(sqlite3_stmt* statement, bool sessionTa
       if (rc != SQLITE_ROW) Raise(db_);
     }
   } catch (...) {
-    // The failed statement alone is undone; what came before stays. Kept
-    // results start a new epoch all the same.
+    // The failed statement alone is undone; what came before stays.
     sqlite3_reset(statement);
     ++sessionChanges_;
-    sessionDigestStale_ = true;
     if (batched) SettleSessionWrite();
     throw;
   }

@@ -114,47 +114,25 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // The SQLite text an Oracle statement becomes, for diagnostics and tests.
   std::string TranslatedText(std::string_view sql);
   std::size_t CachedStatementCount() const { return cache_.size(); }
-  // How many opens were answered from the result cache (for tests).
-  std::size_t ResultCacheHits() const { return resultHits_; }
   // How many opens were answered by a read ahead (for tests).
   std::size_t ReadAheadHits() const { return aheadHits_; }
-  // Times the session's rows were summed.
-  std::size_t SessionDigestSums() const { return digestSums_; }
   // Drops every prepared statement and what is known of the tables.
   void ForgetStatements();
 
  private:
   struct Prepared;
-  struct CachedResult;
   struct Ahead;
   struct Companion;
 
   Prepared& Prepare(std::string_view sql);
-  // Open without counting what it sends.
-  ResultSet Answer(std::string_view sql, const ParamValues& params, std::size_t maxRows);
   std::int64_t ExecuteUncounted(std::string_view sql, const ParamValues& params);
   // All rows, or the first `maxRows` when that is not 0.
   ResultSet Run(Prepared& prepared, const ParamValues& params, std::size_t maxRows = 0);
-  // What the database looked like when a result was read.
-  struct StateStamp {
-    // Another connection's commit, a change of a stored table on this one,
-    // a call that may change the session, the session's language settings.
-    std::array<std::uint64_t, 4> Fixed{};
-    // Moves with every write of the session's own tables.
-    std::uint64_t Epoch = 0;
-    // The session's rows, when they were summed for this epoch.
-    std::optional<std::array<std::uint64_t, 2>> Rows;
-  };
-  // Without `sessionRows` (a run that reads none of the session's tables)
-  // the session's rows are left out of it.
-  StateStamp CurrentStamp(bool sessionRows);
-  // Whether a result read in `kept` answers now; sums the session's rows
-  // into `current` when only they can tell and running again would cost
-  // more (`steps`, the statement's last run).
-  bool SameState(const StateStamp& kept, StateStamp& current, std::uint64_t steps);
-  bool WorthSumming(std::uint64_t steps) const;
-  // Counts the stored-table changes, and the session's rows as they come and
-  // go, each of their writes opening a new epoch (SQLite's pre-update hook).
+  // What a read of the stored tables depends on besides its statement and
+  // values: another connection's commit, a change of a stored table on
+  // this one, a call that may change the session.
+  std::array<std::uint64_t, 3> StoredState();
+  // Counts the stored-table changes (SQLite's pre-update hook).
   static void RowChanging(void* self, sqlite3* db, int op, const char* database, const char* table,
                           long long oldRowid, long long newRowid);
   // Moves whenever another connection commits.
@@ -172,42 +150,9 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::int64_t WriteNow(Prepared& prepared, const ParamValues& params);
   std::int64_t StepWrite(sqlite3_stmt* statement, bool sessionTable);
 
-  // A session table's rows by the whole-number key that a plain DELETE
-  // clears them by (`DELETE t WHERE key = :k`), as this connection wrote them
-  // since that clear: a hash per row, in the rows' order. A clear of a key
-  // whose rows are known waits while the rows written after it are the very
-  // rows it would have removed, in their order; the first other row, or the
-  // first statement that may read or write the session's tables, settles it
-  // (the rows not written again go). So a list cleared and written again as
-  // it was costs no write and no new state: a legend's scratch lists are
-  // rewritten whole, with the same rows, once per chamber.
-  struct KeyedRows {
-    std::int64_t Key = 0;
-    std::vector<std::uint64_t> Rows;
-    std::size_t Matched = 0;  // rows written again since the waiting clear
-    bool Rewriting = false;   // a clear waits
-    long long LastRowid = 0;
-  };
-  struct KeyedTable {
-    std::string Table;   // canonical
-    std::string Column;  // the key, canonical
-    std::vector<KeyedRows> Keys;
-  };
-  // A plain keyed write of a session table, done or left waiting; nothing
-  // when it is no such write (it then runs as any other statement).
-  std::optional<std::int64_t> WriteKeyed(Prepared& prepared, const ParamValues& params);
-  std::int64_t WriteKeyedRow(Prepared& prepared, const ParamValues& params, KeyedTable& table,
-                             std::int64_t key);
-  // A write the keyed rows follow (it leaves them known).
-  std::int64_t WriteFollowed(Prepared& prepared, const ParamValues& params);
-  // Applies every waiting clear, or one.
-  void SettleRewrites();
-  void SettleRewrite(const KeyedTable& table, KeyedRows& rows);
-  void ForgetKeyedRows();
-
-  // What a kept or read-ahead answer is found by: the statement, the map
-  // rules' changes and the parameter values.
-  std::string KeptKey(const Prepared& prepared, const ParamValues& params) const;
+  // What a read-ahead answer is found by: the statement, the map rules'
+  // changes and the parameter values.
+  std::string AheadKey(const Prepared& prepared, const ParamValues& params) const;
   // The answer read ahead for this key, while it is the one a run would
   // read now; waits for one being read.
   std::optional<ResultSet> TakeAhead(const std::string& key);
@@ -239,45 +184,19 @@ class SqliteConnection : public DriverConnection, private Catalog {
   std::map<std::string, std::vector<CatalogColumn>> tables_;
   std::map<std::string, std::vector<std::vector<std::string>>> indexes_;
   std::vector<std::unique_ptr<FunctionBinding>> bindings_;
-  // Recent results by statement and parameter values: a band that re-opens
-  // the same query on every page gets them back while nothing it could
-  // read has changed.
-  std::vector<CachedResult> results_;
   // Moves with changes of the session's state (procedures, roles, native
   // SQL) and after a failed write.
   std::uint64_t sessionChanges_ = 0;
-  // The rows of the session's own tables (rowids and values), summed as
-  // 128-bit hashes: equal digests in one epoch of `sessionChanges_` mean
-  // the same rows, however they came back to them. Summed from the tables
-  // at most once per epoch, and for a large epoch only when a statement
-  // asked for before may be answered by it: a legend's scratch lists are
-  // rewritten with a whole day's rows before statements no other state
-  // has seen.
-  std::array<std::uint64_t, 2> SessionDigest();
-  std::array<std::uint64_t, 2> sessionDigest_{};
-  bool sessionDigestKnown_ = false;
-  // Set by every write of the session's tables: the next stamp opens an epoch.
-  bool sessionDigestStale_ = true;
-  std::uint64_t sessionEpoch_ = 0;
-  // Rows in the session's tables, as the writes counted them.
-  std::int64_t sessionRows_ = 0;
-  std::size_t digestSums_ = 0;
   std::uint64_t preparedCount_ = 0;
-  std::size_t resultHits_ = 0;
   sqlite3_stmt* dataVersion_ = nullptr;
   // Writes of the session's own tables waiting in an open transaction.
   bool scratchPending_ = false;
   // Moves with every row this connection changes in a stored table.
   std::uint64_t dataChanges_ = 0;
-  std::vector<KeyedTable> keyed_;
-  // The caller's map rules, and their changes (kept results hold values
-  // typed by them).
+  // The caller's map rules, and their changes (answers read ahead hold
+  // values typed by them).
   MapRules rules_;
   std::uint64_t rulesChanges_ = 0;
-  // Set around the writes the keyed rows follow; any other write of a
-  // session table makes them unknown (keyedStale_).
-  bool trackedWrite_ = false;
-  bool keyedStale_ = false;
 
   // Reads ahead: the file and user the second connection opens with, the
   // reads not yet taken (oldest first), and the snapshots begun and ended.

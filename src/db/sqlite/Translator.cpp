@@ -71,70 +71,7 @@ Translation Translator::Run(Statement& s) {
   out.ParamNames = params_;
   out.SessionReads = std::move(sessionReads_);
   out.CallsRegistered = callsRegistered_;
-  FindPlainValues(s, out);
   return out;
-}
-
-void Translator::FindPlainValues(const Statement& s, Translation& out) const {
-  const auto bare = [](const Expr* e) {
-    while (e->Kind == ExprKind::Paren)
-      e = e->Args[0].get();
-    return e;
-  };
-  const auto plain = [](const Expr& e, Translation::PlainValue& value) {
-    switch (e.Kind) {
-      case ExprKind::Param:
-        value.Param = e.Text;
-        return true;
-      case ExprKind::Number:
-      case ExprKind::String:
-        value.Literal = e.Text;
-        value.Number = e.Kind == ExprKind::Number;
-        return true;
-      case ExprKind::Null:
-        value.Literal = "NULL";
-        return true;
-      default:
-        return false;
-    }
-  };
-  // A column of the target itself: its bare name, or the table's or alias's.
-  const auto targetColumn = [&s](const Expr& e) -> std::string {
-    if (e.Kind != ExprKind::Column || e.OuterMarker) return {};
-    const std::size_t parts = e.Ident.Parts.size();
-    if (parts == 1) return e.Ident.CanonicalPart(0);
-    if (parts == 2 && !s.Target.Alias.empty() &&
-        platform::SameText(e.Ident.CanonicalPart(0), s.Target.Alias)) {
-      return e.Ident.CanonicalPart(1);
-    }
-    return {};
-  };
-  std::vector<std::string> columns;
-  std::vector<Translation::PlainValue> values;
-  if (s.Kind == StatementKind::Insert && !s.Select && !s.Columns.empty() &&
-      s.Columns.size() == s.Values.size()) {
-    for (std::size_t i = 0; i < s.Columns.size(); ++i) {
-      Translation::PlainValue value;
-      if (!plain(*bare(s.Values[i].get()), value)) return;
-      columns.push_back(s.Columns[i].CanonicalPart(s.Columns[i].Parts.size() - 1));
-      values.push_back(std::move(value));
-    }
-  } else if (s.Kind == StatementKind::Delete && s.Where) {
-    const Expr& test = *bare(s.Where.get());
-    if (test.Kind != ExprKind::Binary || test.Text != "=") return;
-    const Expr* column = bare(test.Args[0].get());
-    const Expr* given = bare(test.Args[1].get());
-    if (targetColumn(*column).empty()) std::swap(column, given);
-    Translation::PlainValue value;
-    const std::string name = targetColumn(*column);
-    if (name.empty() || !plain(*given, value)) return;
-    columns.push_back(name);
-    values.push_back(std::move(value));
-  } else {
-    return;
-  }
-  out.PlainColumns = std::move(columns);
-  out.PlainValues = std::move(values);
 }
 
 void Translator::Fail(const std::string& what, std::size_t token) const {

@@ -79,16 +79,6 @@ struct Translation {
   };
   std::vector<std::vector<Guard>> SessionReads;
   bool CallsRegistered = false;
-  // INSERT ... VALUES with a column list, DELETE whose WHERE is one
-  // `column = value` test: the columns named and their values, when every
-  // value is a parameter or a literal (empty otherwise).
-  struct PlainValue {
-    std::string Param;    // upper case; empty for a literal
-    std::string Literal;  // a literal's text, NULL for null
-    bool Number = false;  // a numeric literal
-  };
-  std::vector<std::string> PlainColumns;
-  std::vector<PlainValue> PlainValues;
 };
 
 // Raises r10::Error "ORA-xxxxx: ... (line L, column C)" for text the dialect

@@ -201,8 +201,6 @@ class Translator {
   std::string EmitInsert(Statement& s);
   std::string EmitUpdate(Statement& s);
   std::string EmitDelete(Statement& s);
-  // The plain columns and values of an INSERT or a DELETE (see Translation).
-  void FindPlainValues(const Statement& s, Translation& out) const;
   TranslatedCall EmitCall(ProcedureCall& call);
 
   std::string_view sql_;
