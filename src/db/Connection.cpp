@@ -136,14 +136,15 @@ void Connection::NoteStatement(bool opened, std::chrono::steady_clock::duration 
   (opened ? statistics_.OpenTime : statistics_.ExecuteTime) += time;
 }
 
-ResultSet Connection::Open(std::string_view sql, const ParamValues& params, std::size_t maxRows) {
+ResultSet Connection::Open(std::string_view sql, const ParamValues& params, std::size_t maxRows,
+                           bool perMasterRow) {
   DriverConnection& driver = Handle();
   if (!run_) return driver.Open(sql, params, maxRows);
   // A part of an answer is never kept for a later whole one.
   const bool keep = maxRows == 0 && !ChangesByItself(sql);
   std::string key;
   if (keep) {
-    key = AnswerKey(sql, params);
+    key = run_->Answers.KeyOf(sql, params);
     if (std::optional<ResultSet> kept = run_->Answers.Find(key, run_->Writes.State()))
       return std::move(*kept);
   }
@@ -154,7 +155,9 @@ ResultSet Connection::Open(std::string_view sql, const ParamValues& params, std:
     throw;
   }
   ResultSet result = driver.Open(sql, params, maxRows);
-  if (keep && run_) run_->Answers.Keep(std::move(key), run_->Writes.State(), result);
+  if (keep && run_) {
+    run_->Answers.Keep(std::move(key), run_->Writes.State(), result, perMasterRow);
+  }
   return result;
 }
 

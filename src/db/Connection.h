@@ -85,7 +85,10 @@ class Connection {
   DriverConnection& Handle();
 
   // A statement that returns rows: all of them, or the first `maxRows`.
-  ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows = 0);
+  // `perMasterRow`: a detail opened once per master row (its answer is
+  // asked for again only with that row).
+  ResultSet Open(std::string_view sql, const ParamValues& params, std::size_t maxRows = 0,
+                 bool perMasterRow = false);
   // Any other statement: the rows it changed. A failure the caller may
   // skip (IfFails::Skip) is not raised, but for a lost link.
   std::int64_t Execute(std::string_view sql, const ParamValues& params,

@@ -4,30 +4,6 @@
 
 namespace r10::db {
 
-void ParamRows::Append(const ParamValues& row, IfFails onFailure) {
-  if (Values.empty() && Names.empty()) {
-    Names.reserve(row.size());
-    for (const ParamValue& param : row)
-      Names.push_back(param.Name);
-  }
-  std::vector<Variant> values;
-  values.reserve(row.size());
-  for (const ParamValue& param : row)
-    values.push_back(param.Value);
-  Values.Append(values);
-  OnFailure.push_back(onFailure);
-}
-
-void ParamRows::RowInto(std::size_t index, ParamValues& out) const {
-  std::vector<Variant> values;
-  Values.RowInto(index, values);
-  out.resize(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (out[i].Name != Names[i]) out[i].Name = Names[i];
-    out[i].Value = std::move(values[i]);
-  }
-}
-
 BatchResult DriverConnection::ExecuteBatch(std::string_view sql, const ParamRows& rows) {
   BatchResult result;
   ParamValues values;
@@ -37,7 +13,7 @@ BatchResult DriverConnection::ExecuteBatch(std::string_view sql, const ParamRows
       Execute(sql, values);
     } catch (const Error& error) {
       if (Lost()) throw;
-      if (rows.OnFailure[row] == IfFails::Skip) {
+      if (rows.OnFailure(row) == IfFails::Skip) {
         result.Skipped.push_back({row, error.what()});
         continue;
       }

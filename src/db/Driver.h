@@ -14,6 +14,7 @@
 
 #include "db/DataTypes.h"
 #include "db/PackedRows.h"
+#include "db/ParamRows.h"
 #include "db/RoundTrips.h"
 #include "db/Variant.h"
 
@@ -35,30 +36,6 @@ struct ColumnDesc {
 struct ResultSet {
   std::vector<ColumnDesc> Columns;
   PackedRows Rows;
-};
-
-// Parameter values by name, names as the statement writes them.
-struct ParamValue {
-  std::string Name;
-  Variant Value;
-};
-using ParamValues = std::vector<ParamValue>;
-
-// What a write does when the server refuses it: the error is raised, or the
-// row is left out and what follows goes on.
-enum class IfFails { Raise, Skip };
-
-// Rows of parameter values for one statement, in order: the names once, the
-// values packed a row at a time, and what each row's failure does.
-struct ParamRows {
-  std::vector<std::string> Names;
-  PackedRows Values;
-  std::vector<IfFails> OnFailure;
-
-  std::size_t size() const { return Values.size(); }
-  void Append(const ParamValues& row, IfFails onFailure);
-  // Row `index` into `out` (named as Names), reusing its room.
-  void RowInto(std::size_t index, ParamValues& out) const;
 };
 
 struct BatchFailure {

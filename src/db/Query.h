@@ -40,8 +40,15 @@ class Query : public RowSet {
   // Runs the statement and keeps all its rows; the connection's map rules
   // type the fields. Opening an open query does nothing.
   void Open();
+  // A detail re-opened for each row of `master`: its parameters named after
+  // `fields` are given that row's values of them. Opened for one row, the
+  // query tells the connection that it will be opened for the next row soon,
+  // with those values in the kinds its parameters hold and the others as
+  // they are (a driver may read it meanwhile: Connection::ReadAhead). The
+  // master must outlive the link or the query.
+  void SetMaster(const RowSet& master, std::vector<std::string> fields);
   // Tells the connection the query will be opened with its current values
-  // soon (the driver may read it ahead); nothing when not connected.
+  // soon; nothing when not connected.
   void ReadAhead();
   // Runs a statement that returns no rows; the rows it changed. A failure
   // the caller may skip (IfFails::Skip: the statement is left undone) is not
@@ -59,6 +66,8 @@ class Query : public RowSet {
   // The parameters' current values, refreshed in place: a statement run
   // once per row copies no names.
   const ParamValues& Values();
+  // The next master row's values, told to the connection once per row.
+  void ReadNextDetail();
 
   Connection& connection_;
   std::vector<std::string> sql_;
@@ -71,6 +80,10 @@ class Query : public RowSet {
   ParamValues values_;
   bool valuesNamed_ = false;  // values_ holds the current names
   std::size_t maxRows_ = 0;
+  const RowSet* master_ = nullptr;
+  std::vector<std::string> masterFields_;
+  Bookmark told_{};  // the master row whose next row was told last
+  bool toldAny_ = false;
 };
 
 }  // namespace r10::db

@@ -107,6 +107,8 @@ class RowSet {
 
   Bookmark GetBookmark() const;
   void GotoBookmark(const Bookmark& bookmark);
+  // The values of row `index` (0-based), the cursor left where it is.
+  std::vector<Variant> RowValues(std::size_t index) const { return rows_.Row(index); }
 
   std::size_t FieldCount() const { return fields_.size(); }
   Field& Fields(std::size_t index) { return *fields_.at(index); }

@@ -16,6 +16,7 @@ constexpr std::size_t kSmallCells = 1024;
 constexpr std::size_t kBudgetBytes = 4u << 20;
 constexpr std::size_t kMostKept = 64;
 constexpr std::size_t kMostAsked = 64;
+constexpr std::size_t kMostTexts = 256;
 
 void AppendValue(std::string& key, const Variant& value) {
   key += std::to_string(value.VarType());
@@ -74,6 +75,23 @@ struct RunAnswers::Kept {
 RunAnswers::RunAnswers() = default;
 RunAnswers::~RunAnswers() = default;
 
+std::string RunAnswers::KeyOf(std::string_view sql, const ParamValues& params) {
+  auto text = std::find(texts_.begin(), texts_.end(), sql);
+  if (text == texts_.end()) {
+    // A run asks a few dozen statements; the numbers start afresh past that.
+    if (texts_.size() >= kMostTexts) Clear();
+    text = texts_.insert(texts_.end(), std::string(sql));
+  }
+  std::string key = std::to_string(text - texts_.begin());
+  key += '\x1f';
+  EncodeValues(key, params);
+  for (const ParamValue& param : params) {
+    key += '\x1f';
+    key += platform::UpperCase(param.Name);
+  }
+  return key;
+}
+
 std::optional<ResultSet> RunAnswers::Find(const std::string& key, const WriteState& state) {
   const std::size_t hash = std::hash<std::string>{}(key);
   for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -87,7 +105,8 @@ std::optional<ResultSet> RunAnswers::Find(const std::string& key, const WriteSta
   return std::nullopt;
 }
 
-void RunAnswers::Keep(std::string key, WriteState state, const ResultSet& result) {
+void RunAnswers::Keep(std::string key, WriteState state, const ResultSet& result,
+                      bool perMasterRow) {
   const std::size_t cells = result.Rows.size() * result.Columns.size();
   const std::size_t bytes = result.Rows.Bytes() + key.size();
   if (bytes > kBudgetBytes) return;
@@ -117,7 +136,8 @@ void RunAnswers::Keep(std::string key, WriteState state, const ResultSet& result
     dropWhile([](const Kept& k) { return !k.Hit; });
     dropWhile([](const Kept&) { return true; });
   }
-  if (bytes_ + bytes > kBudgetBytes || kept_.size() >= kMostKept) {
+  if (bytes_ + bytes > kBudgetBytes || kept_.size() >= kMostKept ||
+      (perMasterRow && !small && !repeat)) {
     if (asked_.size() >= kMostAsked) asked_.erase(asked_.begin());
     asked_.push_back({std::move(key), std::move(state)});
     return;
@@ -136,6 +156,7 @@ void RunAnswers::Keep(std::string key, WriteState state, const ResultSet& result
 void RunAnswers::Clear() {
   kept_.clear();
   asked_.clear();
+  texts_.clear();
   bytes_ = 0;
 }
 

@@ -5,9 +5,10 @@
 // itself even where the server keeps no snapshot.
 //
 // What is kept: a small answer at once; a larger one while it fits in what
-// the budget has free, or once it is asked for a second time, when it may
-// push out larger answers never asked for again. Statements that read the
-// clock or a sequence are never kept.
+// the budget has free, unless its statement is opened once per row of a
+// master (its values come back only with that row), or else once it is
+// asked for a second time, when it may push out answers never asked for
+// again. Statements that read the clock or a sequence are never kept.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +37,12 @@ class RunAnswers {
   RunAnswers(const RunAnswers&) = delete;
   RunAnswers& operator=(const RunAnswers&) = delete;
 
+  // The key of an open: the statement (its text held once) and every
+  // parameter's name, kind and value.
+  std::string KeyOf(std::string_view sql, const ParamValues& params);
   std::optional<ResultSet> Find(const std::string& key, const WriteState& state);
-  void Keep(std::string key, WriteState state, const ResultSet& result);
+  // `perMasterRow`: the statement is a detail, opened once per master row.
+  void Keep(std::string key, WriteState state, const ResultSet& result, bool perMasterRow);
   void Clear();
 
   std::size_t Hits() const { return hits_; }
@@ -52,6 +57,7 @@ class RunAnswers {
     WriteState State;
   };
   std::vector<Asked> asked_;
+  std::vector<std::string> texts_;
   std::size_t bytes_ = 0;
   std::size_t hits_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "db/RunWrites.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Error.h"
 #include "platform/NumberText.h"
@@ -54,11 +55,13 @@ struct RunWrites::List {
   // The clear last asked for, to send when it is owed.
   std::string ClearSql;
   ParamValues ClearParams;
-  // The rows as written, each its statement's number then its values, and
-  // per row whether the server refused it (a skipped failure) and what its
-  // failure does.
+  // The rows as written, each its statement's number (4 bytes) then its
+  // values (EncodeValues), and per row whether the server refused it (a
+  // skipped failure) and what its failure does. Sequence names the rows:
+  // rows are only ever added after them while it stays.
   std::uint64_t Sequence = 0;
-  PackedRows Rows;
+  std::string Bytes;
+  std::vector<std::uint32_t> Starts;
   std::vector<bool> Refused;
   std::vector<IfFails> OnFailure;
   // A clear waits: the list holds the first `Matched` rows as far as any
@@ -66,7 +69,19 @@ struct RunWrites::List {
   bool Rewriting = false;
   std::size_t Matched = 0;
 
-  std::size_t Held() const { return Rewriting ? Matched : Rows.size(); }
+  std::size_t Rows() const { return Starts.size(); }
+  std::size_t Held() const { return Rewriting ? Matched : Rows(); }
+  std::string_view Row(std::size_t row) const {
+    const std::size_t end = row + 1 < Starts.size() ? Starts[row + 1] : Bytes.size();
+    return std::string_view(Bytes).substr(Starts[row], end - Starts[row]);
+  }
+  void Truncate(std::size_t keep) {
+    if (keep >= Rows()) return;
+    Bytes.resize(Starts[keep]);
+    Starts.resize(keep);
+    Refused.resize(keep);
+    OnFailure.resize(keep);
+  }
 };
 
 // One execution to send, or a run of rows of one statement.
@@ -75,11 +90,13 @@ struct RunWrites::Segment {
   std::string Sql;
   ParamValues Params;  // Single
   ParamRows Rows;      // otherwise
-  // Per row: the list's serial, its sequence then and the row's place.
+  // The rows' places in their lists, run by run: `Count` rows of the list
+  // `Serial` from `First`, while its rows were `Sequence`.
   struct Ref {
     std::uint64_t Serial;
     std::uint64_t Sequence;
-    std::size_t Row;
+    std::size_t First;
+    std::size_t Count;
   };
   std::vector<Ref> Refs;
 };
@@ -171,7 +188,7 @@ std::int64_t RunWrites::Clear(List& list, std::string_view sql, const ParamValue
     removed += list.Refused[i] ? 0 : 1;
   list.ClearSql = std::string(sql);
   list.ClearParams = params;
-  if (list.Rows.empty()) return 0;
+  if (list.Rows() == 0) return 0;
   list.Rewriting = true;
   list.Matched = 0;
   return removed;
@@ -179,25 +196,22 @@ std::int64_t RunWrites::Clear(List& list, std::string_view sql, const ParamValue
 
 std::int64_t RunWrites::Insert(List& list, std::size_t statement, const ParamValues& params,
                                IfFails onFailure) {
-  std::vector<Variant> values;
-  values.reserve(params.size() + 1);
-  values.push_back(Variant::Int64(static_cast<std::int64_t>(statement)));
-  for (const ParamValue& param : params)
-    values.push_back(param.Value);
   packed_.clear();
-  AppendPackedRow(packed_, values);
+  const auto number = static_cast<std::uint32_t>(statement);
+  packed_.append(reinterpret_cast<const char*>(&number), sizeof number);
+  EncodeValues(packed_, params);
   if (list.Rewriting) {
     const std::size_t at = list.Matched;
     // A row the server refused before is refused again, unless its
     // failure must now be raised: then it is sent for real.
-    if (at < list.Rows.size() && list.Rows.RowBytes(at) == packed_ &&
+    if (at < list.Rows() && list.Row(at) == packed_ &&
         (!list.Refused[at] || onFailure == IfFails::Skip)) {
       ++list.Matched;
       ++spared_;
       list.OnFailure[at] = onFailure;
       return list.Refused[at] ? 0 : 1;
     }
-    if (at == list.Rows.size()) {
+    if (at == list.Rows()) {
       // Every row was written again: the server holds them; this one
       // follows them.
       list.Rewriting = false;
@@ -205,18 +219,17 @@ std::int64_t RunWrites::Insert(List& list, std::size_t statement, const ParamVal
       Rewrite(list, at);
     }
   }
-  list.Rows.Append(values);
+  list.Starts.push_back(static_cast<std::uint32_t>(list.Bytes.size()));
+  list.Bytes += packed_;
   list.Refused.push_back(false);
   list.OnFailure.push_back(onFailure);
-  QueueRow(list, list.Rows.size() - 1);
+  QueueRow(list, list.Rows() - 1);
   return 1;
 }
 
 void RunWrites::Rewrite(List& list, std::size_t keep) {
   list.Rewriting = false;
-  list.Rows.Truncate(keep);
-  list.Refused.resize(keep);
-  list.OnFailure.resize(keep);
+  list.Truncate(keep);
   list.Sequence = ++sequences_;
   QueueClear(list);
   for (std::size_t row = 0; row < keep; ++row)
@@ -225,7 +238,7 @@ void RunWrites::Rewrite(List& list, std::size_t keep) {
 
 void RunWrites::Settle(List& list) {
   if (!list.Rewriting) return;
-  if (list.Matched == list.Rows.size()) {
+  if (list.Matched == list.Rows()) {
     list.Rewriting = false;
     return;
   }
@@ -241,10 +254,10 @@ void RunWrites::QueueClear(const List& list) {
 }
 
 void RunWrites::QueueRow(List& list, std::size_t row) {
-  std::vector<Variant> values;
-  list.Rows.RowInto(row, values);
-  const auto statement = static_cast<std::size_t>(values.front().AsInt64());
-  const Statement& text = statements_[statement];
+  const std::string_view bytes = list.Row(row);
+  std::uint32_t statement = 0;
+  std::memcpy(&statement, bytes.data(), sizeof statement);
+  const Statement& text = statements_.at(statement);
   if (queue_.empty() || queue_.back().Single || queue_.back().Sql != text.Sql) {
     Segment segment;
     segment.Sql = text.Sql;
@@ -252,10 +265,16 @@ void RunWrites::QueueRow(List& list, std::size_t row) {
     queue_.push_back(std::move(segment));
   }
   Segment& segment = queue_.back();
-  values.erase(values.begin());
-  segment.Rows.Values.Append(values);
-  segment.Rows.OnFailure.push_back(list.OnFailure[row]);
-  segment.Refs.push_back({list.Serial, list.Sequence, row});
+  segment.Rows.AppendEncoded(bytes.substr(sizeof statement), list.OnFailure[row]);
+  if (!segment.Refs.empty()) {
+    Segment::Ref& last = segment.Refs.back();
+    if (last.Serial == list.Serial && last.Sequence == list.Sequence &&
+        last.First + last.Count == row) {
+      ++last.Count;
+      return;
+    }
+  }
+  segment.Refs.push_back({list.Serial, list.Sequence, row, 1});
 }
 
 void RunWrites::Send(DriverConnection& driver) {
@@ -276,12 +295,19 @@ void RunWrites::Flush(DriverConnection& driver) {
       const BatchResult result = driver.ExecuteBatch(segment.Sql, segment.Rows);
       ++batches_;
       for (const BatchFailure& skipped : result.Skipped) {
-        const Segment::Ref& ref = segment.Refs.at(skipped.Row);
+        std::size_t offset = skipped.Row;
+        auto ref = segment.Refs.begin();
+        while (ref != segment.Refs.end() && offset >= ref->Count) {
+          offset -= ref->Count;
+          ++ref;
+        }
+        if (ref == segment.Refs.end()) continue;
+        const std::size_t row = ref->First + offset;
         const auto list = std::find_if(lists_.begin(), lists_.end(),
-                                       [&](const List& l) { return l.Serial == ref.Serial; });
+                                       [&](const List& l) { return l.Serial == ref->Serial; });
         if (list == lists_.end()) continue;
-        if (list->Sequence == ref.Sequence && ref.Row < list->Refused.size()) {
-          list->Refused[ref.Row] = true;
+        if (list->Sequence == ref->Sequence && row < list->Refused.size()) {
+          list->Refused[row] = true;
         } else {
           // Which of the list's rows it was is no longer known.
           ForgetList(static_cast<std::size_t>(list - lists_.begin()));
@@ -329,7 +355,7 @@ WriteState RunWrites::State() const {
 
 bool RunWrites::Waiting() const {
   return !queue_.empty() || std::any_of(lists_.begin(), lists_.end(), [](const List& list) {
-    return list.Rewriting && list.Matched != list.Rows.size();
+    return list.Rewriting && list.Matched != list.Rows();
   });
 }
 

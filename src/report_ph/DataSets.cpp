@@ -30,6 +30,9 @@ TDadosRelatorio::TDadosRelatorio(db::Connection& connection)
   insereChave_ = &insereQtde_.ParamByName("CHAVE");
   insereHabilitacao_ = &insereQtde_.ParamByName("HABILITACAO");
   insereQuantidade_ = &insereQtde_.ParamByName("QTDE");
+  // Re-opened for each chamber opening of the main rows.
+  for (db::Query* query : {&Q_RelatorioItem, &Q_Total, &Q_Lotes})
+    query->SetMaster(cds_Relatorio, {"ID_HISTORICO_ABERTURA_CAMARA", "ID_CAMARA"});
 }
 
 void TDadosRelatorio::Reopen(db::DataSet& dataSet) {
@@ -40,11 +43,6 @@ void TDadosRelatorio::Reopen(db::DataSet& dataSet) {
 void TDadosRelatorio::AbreRelatorio(const TEscolhasRelatorio& escolhas,
                                     const TFiltrosRelatorio& filtros) {
   cds_Relatorio.Close();
-  // The day's anomalies do not depend on the main rows: they are read
-  // meanwhile where the connection can, for the first chamber's legend.
-  Q_Anomalias.Close();
-  SetAnomalias(escolhas, filtros);
-  Q_Anomalias.ReadAhead();
   Q_Relatorio.ParamByName("ID_LINHA_PRODUCAO").SetAsFloat(escolhas.IdLinhaProducao);
   Q_Relatorio.ParamByName("DATA_ABATE").SetAsDate(escolhas.DataAbate);
   Q_Relatorio.ParamByName("SITUACAO").SetAsInteger(escolhas.Situacao);
@@ -52,13 +50,6 @@ void TDadosRelatorio::AbreRelatorio(const TEscolhasRelatorio& escolhas,
   Q_Relatorio.ParamByName("FILTRARPROCEDENCIA").SetAsInteger(filtros.filtrarProcedencia);
   Q_Relatorio.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
   Reopen(cds_Relatorio);
-  aberturas_.clear();
-  const db::Field& abertura = cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA");
-  const db::Field& camara = cds_Relatorio.FieldByName("ID_CAMARA");
-  for (cds_Relatorio.First(); !cds_Relatorio.Eof(); cds_Relatorio.Next())
-    aberturas_.emplace_back(abertura.AsFloat(), camara.AsFloat());
-  cds_Relatorio.First();
-  LeAbertura(0, escolhas, filtros);
   TotalCamara.Clear();
   LegendaCamara.Clear();
   aberturasSomadas_.clear();
@@ -66,37 +57,16 @@ void TDadosRelatorio::AbreRelatorio(const TEscolhasRelatorio& escolhas,
 
 void TDadosRelatorio::SetPerOpening(db::Query& query, const TEscolhasRelatorio& escolhas,
                                     const TFiltrosRelatorio& filtros) {
-  SetPerOpening(query, cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat(),
-                cds_Relatorio.FieldByName("ID_CAMARA").AsFloat(), escolhas, filtros);
-}
-
-void TDadosRelatorio::SetPerOpening(db::Query& query, double abertura, double camara,
-                                    const TEscolhasRelatorio& escolhas,
-                                    const TFiltrosRelatorio& filtros) {
-  query.ParamByName("ID_HISTORICO_ABERTURA_CAMARA").SetAsFloat(abertura);
-  query.ParamByName("ID_CAMARA").SetAsFloat(camara);
+  query.ParamByName("ID_HISTORICO_ABERTURA_CAMARA")
+      .SetAsFloat(cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsFloat());
+  query.ParamByName("ID_CAMARA").SetAsFloat(cds_Relatorio.FieldByName("ID_CAMARA").AsFloat());
   query.ParamByName("SITUACAO").SetAsInteger(escolhas.Situacao);
   query.ParamByName("FILTRARPROCEDENCIA").SetAsInteger(filtros.filtrarProcedencia);
   query.ParamByName("FILTRARLOTE").SetAsInteger(filtros.filtrarLote);
 }
 
-void TDadosRelatorio::LeAbertura(std::size_t linha, const TEscolhasRelatorio& escolhas,
-                                 const TFiltrosRelatorio& filtros) {
-  if (linha >= aberturas_.size()) return;
-  const auto [abertura, camara] = aberturas_[linha];
-  for (db::Query* query : {&Q_RelatorioItem, &Q_Total, &Q_Lotes}) {
-    SetPerOpening(*query, abertura, camara, escolhas, filtros);
-    query->ReadAhead();
-  }
-  // The batches stay those of the group laid out.
-  SetPerOpening(Q_Lotes, escolhas, filtros);
-}
-
 void TDadosRelatorio::ppDetailBand1BeforePrint(const TEscolhasRelatorio& escolhas,
                                                const TFiltrosRelatorio& filtros) {
-  // The next opening is read meanwhile where the connection can, and the
-  // statements are then set for this one again.
-  LeAbertura(cds_Relatorio.RecNo(), escolhas, filtros);
   cds_RelatorioItem.Close();
   SetPerOpening(Q_RelatorioItem, escolhas, filtros);
   Reopen(cds_RelatorioItem);

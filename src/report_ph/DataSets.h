@@ -76,12 +76,6 @@ class TDadosRelatorio {
  private:
   void SetPerOpening(db::Query& query, const TEscolhasRelatorio& escolhas,
                      const TFiltrosRelatorio& filtros);
-  void SetPerOpening(db::Query& query, double abertura, double camara,
-                     const TEscolhasRelatorio& escolhas, const TFiltrosRelatorio& filtros);
-  // Tells the connection that main row `linha`'s half carcasses, totals and
-  // batches (0-based) come next.
-  void LeAbertura(std::size_t linha, const TEscolhasRelatorio& escolhas,
-                  const TFiltrosRelatorio& filtros);
   void SetAnomalias(const TEscolhasRelatorio& escolhas, const TFiltrosRelatorio& filtros);
   void Reopen(db::DataSet& dataSet);
 
@@ -93,8 +87,6 @@ class TDadosRelatorio {
   // The chamber whose openings TotalCamara holds, and those openings.
   double camaraSomada_ = 0;
   std::vector<double> aberturasSomadas_;
-  // Every main row's opening and chamber, in order.
-  std::vector<std::pair<double, double>> aberturas_;
 };
 
 }  // namespace r10::report_ph

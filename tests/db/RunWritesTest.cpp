@@ -3,6 +3,7 @@
 // held sends nothing; whatever is spared, every read sees exactly the rows
 // written after the last clear, in their order. Through a real SQLite
 // driver, recorded on their way to it.
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -276,6 +277,59 @@ TEST_F(RunWritesTest, ARowTheServerRefusesRaisesWithItsPlaceOrIsSkipped) {
   EXPECT_THROW(Texts(6), Error);
   EXPECT_EQ(Texts(6), std::vector<std::string>{"X"});
   connection.EndSnapshot();
+}
+
+TEST(ParamRowsTest, ValuesComeBackKindForKindAndEqualValuesEncodeEqually) {
+  const std::vector<Variant> values = {
+      Variant(),
+      Variant::Null(),
+      Variant::Smallint(-7),
+      Variant::Integer(2147483647),
+      Variant::Int64(-(1LL << 62)),
+      Variant::Double(1),
+      Variant::Double(-0.0),
+      Variant::Double(0.1),
+      Variant::Double(1e300),
+      Variant::Double(-12345678901234.0),
+      Variant::Currency(12.34),
+      Variant::Date(45572.5),
+      Variant::Boolean(true),
+      Variant::String(""),
+      Variant::String(std::string("a\0b", 3)),
+      Variant::UString("Câmara"),
+      Variant::ByteArray({0, 255}),
+  };
+  ParamRows rows;
+  ParamValues row;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    row.push_back({"P" + std::to_string(i), values[i]});
+  rows.Append(row, IfFails::Skip);
+  rows.Append({row.rbegin(), row.rend()}, IfFails::Raise);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.OnFailure(0), IfFails::Skip);
+  EXPECT_EQ(rows.OnFailure(1), IfFails::Raise);
+  ParamValues back;
+  rows.RowInto(0, back);
+  ASSERT_EQ(back.size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(back[i].Name, "P" + std::to_string(i));
+    EXPECT_EQ(back[i].Value, values[i]) << i;
+    EXPECT_EQ(back[i].Value.VarType(), values[i].VarType()) << i;
+  }
+  EXPECT_TRUE(std::signbit(back[6].Value.AsFloat())) << "-0 stays -0";
+  std::vector<Variant> reversed;
+  rows.ValuesInto(1, reversed);
+  EXPECT_EQ(reversed.front(), values.back());
+  // Equal values of equal kinds, equal bytes; a kind apart, other bytes.
+  const auto encoded = [](const Variant& v) {
+    std::string out;
+    EncodeValues(out, {{"X", v}});
+    return out;
+  };
+  EXPECT_EQ(encoded(Variant::Double(1)), encoded(Variant::Double(1.0)));
+  EXPECT_NE(encoded(Variant::Double(1)), encoded(Variant::Integer(1)));
+  EXPECT_NE(encoded(Variant::String("1")), encoded(Variant::UString("1")));
+  EXPECT_NE(encoded(Variant::Double(0.0)), encoded(Variant::Double(-0.0)));
 }
 
 TEST(StatementShapeTest, ListWritesAreToldByTheirWordsAlone) {

@@ -228,18 +228,19 @@ class FinishedWorker : public db::Worker {
   void Post(std::function<void()> task) override { std::thread(std::move(task)).join(); }
 };
 
-// The day's anomalies do not depend on the main rows: they are read on the
-// worker while the main rows are, and the first legend takes them. What the
-// run writes and reads is the same as without a worker.
-TEST_F(ReportDataTest, TheFirstLegendTakesTheDaysAnomaliesReadAhead) {
+// Each opening's half carcasses, totals and batches are details of the main
+// rows: opened for one opening, they are read on the worker for the next,
+// and the next opening takes them. What the run reads is the same as
+// without a worker.
+TEST_F(ReportDataTest, EachOpeningsDataSetsAreReadAheadWhileTheOneBeforeIsOpened) {
   const TEscolhasRelatorio escolhas{1, 45572, 2};
   PreparaFiltroCamara(Connection(), {}, filtros);
   PreparaFiltroLote(Connection(), {}, filtros);
   PreparaFiltroProcedencia(Connection(), {}, filtros);
   struct Run {
-    std::size_t HitsAtTheLegend = 0;
-    Rows Destinations;
-    Rows Reasons;
+    std::size_t Hits = 0;
+    std::size_t Openings = 0;
+    Rows Read;  // per opening: its half carcasses, status rows and batches
   };
   const auto run = [&] {
     Connection().BeginSnapshot();
@@ -247,24 +248,29 @@ TEST_F(ReportDataTest, TheFirstLegendTakesTheDaysAnomaliesReadAhead) {
     dados.AbreRelatorio(escolhas, filtros);
     auto& native = dynamic_cast<db::sqlite::SqliteConnection&>(Connection().Handle());
     const std::size_t before = native.ReadAheadHits();
-    dados.PreparaLegendas(escolhas, filtros);
-    Run result{native.ReadAheadHits() - before, Scratch(kChaveLegendaProcedencia),
-               Scratch(kChaveLegendaAnomalia)};
+    Run result;
+    for (dados.cds_Relatorio.First(); !dados.cds_Relatorio.Eof(); dados.cds_Relatorio.Next()) {
+      dados.AbreLotes(escolhas, filtros);
+      dados.ppDetailBand1BeforePrint(escolhas, filtros);
+      result.Read.push_back(std::to_string(dados.cds_RelatorioItem.RecordCount()) + "/" +
+                            std::to_string(dados.CDS_Total.RecordCount()) + "/" +
+                            std::to_string(dados.cds_lotes.RecordCount()));
+      ++result.Openings;
+    }
+    result.Hits = native.ReadAheadHits() - before;
     Connection().EndSnapshot();
     return result;
   };
   session::SetEmbeddedServerWorker(std::make_shared<FinishedWorker>());
   const Run ahead = run();
   session::SetEmbeddedServerWorker(nullptr);
-  Connection().Close();  // nothing kept from the run before
+  Connection().Close();
   Connection().Open();
   const Run own = run();
-  EXPECT_EQ(ahead.HitsAtTheLegend, 1u);
-  EXPECT_EQ(own.HitsAtTheLegend, 0u);
-  EXPECT_EQ(ahead.Destinations.size(), 80u);
-  EXPECT_FALSE(ahead.Reasons.empty());
-  EXPECT_EQ(ahead.Destinations, own.Destinations);
-  EXPECT_EQ(ahead.Reasons, own.Reasons);
+  ASSERT_GE(ahead.Openings, 2u);
+  EXPECT_EQ(ahead.Hits, 3 * (ahead.Openings - 1)) << "all but the first opening's three";
+  EXPECT_EQ(own.Hits, 0u);
+  EXPECT_EQ(ahead.Read, own.Read);
 }
 
 TEST_F(ReportDataTest, LegendKeysCountEveryReasonCodeOccurrence) {

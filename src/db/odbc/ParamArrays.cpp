@@ -49,7 +49,7 @@ bool ParamArrays::Plan(const std::vector<std::string>& markers, const ParamRows&
   std::vector<std::size_t> longest(columns_.size(), 0);
   std::vector<Variant> values;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    rows.Values.RowInto(r, values);
+    rows.ValuesInto(r, values);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       Column& column = columns_[c];
       const Variant& value = values.at(column.Value);
@@ -141,7 +141,7 @@ SQLRETURN ParamArrays::Bind(SQLHSTMT statement, const ParamRows& rows, std::size
   }
   std::vector<Variant> values;
   for (std::size_t r = 0; r < count; ++r) {
-    rows.Values.RowInto(first + r, values);
+    rows.ValuesInto(first + r, values);
     for (Column& column : columns_) {
       const Variant& value = values.at(column.Value);
       if (value.IsEmptyOrNull()) continue;
