@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db/RowSet.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 
@@ -21,6 +22,7 @@ enum class Transfer { Integer, Real, Stamp, Time, Text, Binary };
 
 struct Column {
   ColumnDesc Desc;
+  FieldType Field = FieldType::Unknown;  // the caller's field, by its map rules
   Transfer How = Transfer::Text;
   bool Long = false;
   std::size_t Width = 0;  // bytes per row in a block buffer
@@ -75,7 +77,7 @@ Transfer TransferOf(const ColumnDesc& desc, SQLSMALLINT sqlType) {
   }
 }
 
-std::vector<Column> Describe(SQLHSTMT statement, SQLSMALLINT count,
+std::vector<Column> Describe(SQLHSTMT statement, SQLSMALLINT count, const MapRules& rules,
                              const RaiseFromStatement& raise) {
   std::vector<Column> columns;
   for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
@@ -100,6 +102,8 @@ std::vector<Column> Describe(SQLHSTMT statement, SQLSMALLINT count,
                  std::min<std::size_t>(std::max<SQLSMALLINT>(nameLength, 0), name.size() - 1)),
         sqlType, size, digits);
     column.How = TransferOf(column.Desc, sqlType);
+    column.Field = FieldTypeOf(
+        ApplyMapRules(rules, column.Desc.Type, column.Desc.Precision, column.Desc.Scale));
     switch (column.How) {
       case Transfer::Integer:
         column.Width = sizeof(std::int64_t);
@@ -177,18 +181,32 @@ Variant FixedValue(const Column& column, const unsigned char* bytes) {
   return Variant::Null();
 }
 
+// The value as the caller's field holds it: the rows are then taken as
+// they come.
+void InFieldKind(Variant& value, const Column& column) {
+  if (column.Field != FieldType::Unknown && !KeepsItsKind(value.VarType(), column.Field))
+    value = ConvertForField(value, column.Field);
+}
+
 [[noreturn]] void RaiseTruncated(const Column& column) {
   throw Error("O valor da coluna " + column.Desc.Name +
               " é mais longo do que o tamanho que o driver ODBC informou para ela.");
 }
 
 // One value by SQLGetData, long ones chunk by chunk.
+// Room SQLGetData writes into, made once per result: zeroing a chunk per
+// value cost more than reading the value.
+struct Chunks {
+  std::vector<SQLWCHAR> Text = std::vector<SQLWCHAR>(kTextChunk);
+  std::vector<std::uint8_t> Binary;
+};
+
 Variant ReadValue(SQLHSTMT statement, SQLUSMALLINT number, const Column& column,
-                  const RaiseFromStatement& raise) {
+                  const RaiseFromStatement& raise, Chunks& chunks) {
   SQLLEN indicator = 0;
   if (column.How == Transfer::Text) {
     std::basic_string<SQLWCHAR> text;
-    std::vector<SQLWCHAR> chunk(kTextChunk);
+    std::vector<SQLWCHAR>& chunk = chunks.Text;
     for (;;) {
       const SQLRETURN rc =
           SQLGetData(statement, number, SQL_C_WCHAR, chunk.data(),
@@ -209,7 +227,8 @@ Variant ReadValue(SQLHSTMT statement, SQLUSMALLINT number, const Column& column,
   }
   if (column.How == Transfer::Binary) {
     Bytes bytes;
-    std::vector<std::uint8_t> chunk(kBinaryChunk);
+    if (chunks.Binary.empty()) chunks.Binary.resize(kBinaryChunk);
+    std::vector<std::uint8_t>& chunk = chunks.Binary;
     for (;;) {
       const SQLRETURN rc = SQLGetData(statement, number, SQL_C_BINARY, chunk.data(),
                                       static_cast<SQLLEN>(chunk.size()), &indicator);
@@ -235,15 +254,20 @@ Variant ReadValue(SQLHSTMT statement, SQLUSMALLINT number, const Column& column,
 
 void FetchByRows(SQLHSTMT statement, const std::vector<Column>& columns, std::size_t maxRows,
                  ResultSet& result, const RaiseFromStatement& raise, RoundTrips& trips) {
+  Chunks chunks;
+  std::vector<Variant> row;
+  row.reserve(columns.size());
   while (maxRows == 0 || result.Rows.size() < maxRows) {
     ++trips.Fetches;
     const SQLRETURN rc = SQLFetch(statement);
     if (rc == SQL_NO_DATA) break;
     Check(rc, raise);
-    std::vector<Variant> row;
-    row.reserve(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c)
-      row.push_back(ReadValue(statement, static_cast<SQLUSMALLINT>(c + 1), columns[c], raise));
+    row.clear();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      row.push_back(
+          ReadValue(statement, static_cast<SQLUSMALLINT>(c + 1), columns[c], raise, chunks));
+      InFieldKind(row.back(), columns[c]);
+    }
     result.Rows.Append(row);
   }
 }
@@ -302,6 +326,8 @@ void FetchByBlocks(SQLHSTMT statement, const std::vector<Column>& columns, std::
           raise);
   }
 
+  std::vector<Variant> row;
+  row.reserve(columns.size());
   while (maxRows == 0 || result.Rows.size() < maxRows) {
     fetched = 0;
     ++trips.Fetches;
@@ -312,8 +338,7 @@ void FetchByBlocks(SQLHSTMT statement, const std::vector<Column>& columns, std::
       if (status[r] == SQL_ROW_ERROR) Raise(raise);
       if (status[r] == SQL_ROW_NOROW) continue;
       if (maxRows != 0 && result.Rows.size() >= maxRows) break;
-      std::vector<Variant> row;
-      row.reserve(columns.size());
+      row.clear();
       for (std::size_t c = 0; c < columns.size(); ++c) {
         const Column& column = columns[c];
         const SQLLEN indicator = buffers[c].Indicators[r];
@@ -332,6 +357,7 @@ void FetchByBlocks(SQLHSTMT statement, const std::vector<Column>& columns, std::
         } else {
           row.push_back(FixedValue(column, bytes));
         }
+        InFieldKind(row.back(), column);
       }
       result.Rows.Append(row);
     }
@@ -401,13 +427,13 @@ ColumnDesc DescribeColumn(std::string name, SQLSMALLINT sqlType, SQLULEN size,
   return desc;
 }
 
-ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const RaiseFromStatement& raise,
-                      RoundTrips& trips) {
+ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const MapRules& rules,
+                      const RaiseFromStatement& raise, RoundTrips& trips) {
   SQLSMALLINT count = 0;
   Check(SQLNumResultCols(statement, &count), raise);
   ResultSet result;
   if (count <= 0) return result;
-  const std::vector<Column> columns = Describe(statement, count, raise);
+  const std::vector<Column> columns = Describe(statement, count, rules, raise);
   for (const Column& column : columns)
     result.Columns.push_back(column.Desc);
   const bool anyLong =

@@ -17,11 +17,12 @@ namespace r10::db::odbc {
 using RaiseFromStatement = std::function<void()>;
 
 // All rows of the statement's open cursor, or the first `maxRows` when that
-// is not 0, counting each fetch call in `trips`. Leaves the statement
-// without bound columns and with one-row fetches; the cursor stays for the
-// caller to close.
-ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const RaiseFromStatement& raise,
-                      RoundTrips& trips);
+// is not 0, each value in the kind of the field `rules` make of its column,
+// counting each fetch call in `trips`. Leaves the statement without bound
+// columns and with one-row fetches; the cursor stays for the caller to
+// close.
+ResultSet FetchResult(SQLHSTMT statement, std::size_t maxRows, const MapRules& rules,
+                      const RaiseFromStatement& raise, RoundTrips& trips);
 
 // The type a column of this ODBC description has in the layer.
 ColumnDesc DescribeColumn(std::string name, SQLSMALLINT sqlType, SQLULEN size,

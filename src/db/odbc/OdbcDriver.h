@@ -66,6 +66,8 @@ class OdbcConnection : public DriverConnection {
   // values that cannot share one, go one at a time.
   BatchResult ExecuteBatch(std::string_view sql, const ParamRows& rows) override;
   bool Lost() const override { return lost_; }
+  // Values come in the kinds of the fields these rules make.
+  void SetMapRules(const MapRules& rules) override { rules_ = rules; }
 
   // Statements kept prepared (for tests).
   std::size_t PreparedCount() const { return statements_.size(); }
@@ -88,6 +90,7 @@ class OdbcConnection : public DriverConnection {
   std::shared_ptr<Environment> environment_;
   Handle connection_;
   int queryTimeout_ = 0;
+  MapRules rules_;
   bool connected_ = false;
   bool lost_ = false;
   std::string lostMessage_;
