@@ -116,6 +116,6 @@ for day in demo-day large-day; do
   printf '  ratio report/workload pair by pair %s (%s to %s), of the medians %s (target at most %s: %s); peak memory target under %s MiB: %s\n' \
     "$ratio" "$lowest" "$highest" "$of_medians" "${max_ratio[$day]}" "$time_met" \
     "${max_mib[$day]}" "$memory_met"
-  sed -n '2,3p' "$out/report.$index" | sed 's/^/  /'
+  sed -n '2,4p' "$out/report.$index" | sed 's/^/  /'
 done
 exit $status

@@ -1,6 +1,7 @@
 #include "ReportCommand.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "Arguments.h"
 #include "Interrupt.h"
 #include "PageWriter.h"
+#include "SimulatedLatency.h"
 #include "WorkerThread.h"
 #include "library/LibraryRuntime.h"
 #include "platform/ConfigFile.h"
@@ -30,9 +32,12 @@ constexpr const char* kUsage =
     "usage: r10 report OUT.pdf --database PLANT.db --user NAME --line ID --date dd/mm/yyyy\n"
     "                  [--company CODE] [--situation 0|1|2] [--chambers 1,2]\n"
     "                  [--batches 12,15] [--destinations UE,MI] [--settings FILE]\n"
+    "                  [--simulate-round-trip MILLISECONDS]\n"
     "  The password comes from the environment (R10_PASSWORD) or from the settings\n"
     "  file (PASSWORD=...), never from the command line. A settings file holds the\n"
-    "  lines the host gives the library: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY.\n";
+    "  lines the host gives the library: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY.\n"
+    "  --simulate-round-trip waits that long for every round trip the database counts: a\n"
+    "  simulation of a server over a network, for benchmarks.\n";
 
 #if !defined(_WIN32)
 // Takes the worker back from the embedded engine and closes it.
@@ -63,6 +68,7 @@ struct Options {
   std::string Chambers;
   std::string Batches;
   std::string Destinations;
+  std::string SimulatedRoundTrip;
 };
 
 // The settings text the host would hand to DBSyncXE.
@@ -122,6 +128,8 @@ int RunReport(const std::vector<std::string>& arguments) {
       options.Batches = value;
     else if (argument == "--destinations")
       options.Destinations = value;
+    else if (argument == "--simulate-round-trip")
+      options.SimulatedRoundTrip = value;
     else if (argument == "--password") {
       throw Error(
           "A senha não é aceita na linha de comando, onde outros usuários a veem: use "
@@ -170,6 +178,19 @@ int RunReport(const std::vector<std::string>& arguments) {
   runtime.DBSyncXE(text.c_str());
   db::Connection& connection = runtime.Global_Library->DBXConnection;
   CheckOutputIsNotAnInput(options.Output, {connection.Database(), options.SettingsFile});
+  std::shared_ptr<SimulatedLatencyDriver> simulated;
+  double roundTripMilliseconds = 0;
+  if (!options.SimulatedRoundTrip.empty()) {
+    roundTripMilliseconds = Number("--simulate-round-trip", options.SimulatedRoundTrip);
+    if (roundTripMilliseconds < 0 || roundTripMilliseconds > 1000) {
+      throw Error("--simulate-round-trip deve ser um tempo de 0 a 1000 milissegundos.");
+    }
+    // The session is made again through it: its set-up waits as well.
+    simulated = std::make_shared<SimulatedLatencyDriver>(
+        connection.GetDriver(),
+        std::chrono::nanoseconds(std::llround(roundTripMilliseconds * 1e6)));
+    connection.SetDriver(simulated);
+  }
 
   report_ph::TRegistroPH registro(connection);
   // The line must be one the parameter form would offer.
@@ -237,6 +258,13 @@ int RunReport(const std::vector<std::string>& arguments) {
           ? ", what a server would be sent"
           : "");
   std::cout << line;
+  if (simulated) {
+    std::snprintf(line, sizeof line,
+                  "simulated: %.3f ms waited for each round trip, %.3f s in all (a simulation "
+                  "of a server over a network, not a measurement)\n",
+                  roundTripMilliseconds, seconds(simulated->Waited()));
+    std::cout << line;
+  }
   runtime.LibExit();
   return 0;
 }
