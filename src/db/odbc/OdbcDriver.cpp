@@ -219,7 +219,8 @@ ResultSet OdbcConnection::Open(std::string_view sql, const ParamValues& params,
   SQLHSTMT handle = statement.Native.Get();
   Run run(handle);
   Launch(statement, run, params);
-  return FetchResult(handle, maxRows, rules_, [&] { Raise(SQL_HANDLE_STMT, handle); }, trips_);
+  return FetchResult(
+      handle, maxRows, rules_, [&] { Raise(SQL_HANDLE_STMT, handle); }, trips_);
 }
 
 std::int64_t OdbcConnection::Execute(std::string_view sql, const ParamValues& params) {
