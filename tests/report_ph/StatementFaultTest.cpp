@@ -26,10 +26,12 @@ namespace {
 constexpr const char* kLost = "ORA-03113: end-of-file on communication channel";
 
 // Counts the statements of its connections and fails the one numbered
-// `FailAt` (from 1; 0 fails none).
+// `FailAt` (from 1; 0 fails none). A batch of rows counts row by row, or,
+// with `WholeBatches`, as one statement that fails whole.
 struct Faults {
   int Count = 0;
   int FailAt = 0;
+  bool WholeBatches = false;
   std::string Failed;  // the text of the statement made to fail
   void Next(std::string_view sql) {
     if (++Count != FailAt) return;
@@ -50,6 +52,11 @@ class FaultyConnection : public db::DriverConnection {
   std::int64_t Execute(std::string_view sql, const db::ParamValues& params) override {
     faults_.Next(sql);
     return real_->Execute(sql, params);
+  }
+  db::BatchResult ExecuteBatch(std::string_view sql, const db::ParamRows& rows) override {
+    if (!faults_.WholeBatches) return DriverConnection::ExecuteBatch(sql, rows);
+    faults_.Next(sql);
+    return real_->ExecuteBatch(sql, rows);
   }
   void BeginSnapshot() override { real_->BeginSnapshot(); }
   void EndSnapshot() override { real_->EndSnapshot(); }
@@ -112,6 +119,50 @@ class StatementFaultTest : public ::testing::Test {
            std::filesystem::directory_iterator();
   }
 
+  // Every statement of a run made to fail in turn: each failure reaches the
+  // caller as the database's error, leaves no file, and the next run gives
+  // the whole report.
+  void EveryStatementFails() {
+    const auto out = folder.Path() / "R10.pdf";
+    faults.Count = 0;
+    const int pages = Run(out);
+    const int statements = faults.Count;
+    ASSERT_GT(pages, 1);
+    ASSERT_GT(statements, 10) << "the run reads per chamber opening";
+    std::filesystem::remove(out);
+
+    // The two statements the report may go on without: the company logo (the
+    // pages print without it) and a single reason code put into the scratch
+    // table (other inserts of the same text do stop the run).
+    const auto swallowed = [](const std::string& sql) {
+      return sql.rfind(session::kLogotipoEmpresaLine1, 0) == 0 ||
+             sql.rfind(kInsereClausulaQtde[0], 0) == 0;
+    };
+    int failedRuns = 0;
+    for (int n = 1; n <= statements; ++n) {
+      faults.Count = 0;
+      faults.FailAt = n;
+      try {
+        // (without the code the reasons' legend may be shorter by a page)
+        EXPECT_GE(Run(out), pages - 1) << "statement " << n;
+        EXPECT_TRUE(swallowed(faults.Failed))
+            << "statement " << n << " failed and the run went on: " << faults.Failed;
+        EXPECT_TRUE(std::filesystem::exists(out));
+        std::filesystem::remove(out);
+      } catch (const Error& e) {
+        ++failedRuns;
+        EXPECT_NE(std::string(e.what()).find(kLost), std::string::npos)
+            << "statement " << n << ": " << e.what();
+      }
+      EXPECT_TRUE(FolderEmpty()) << "statement " << n << " left a file";
+      faults.Count = 0;
+      faults.FailAt = 0;
+      EXPECT_EQ(Run(out), pages) << "the run after statement " << n << " failed";
+      std::filesystem::remove(out);
+    }
+    EXPECT_GT(failedRuns, statements / 2);
+  }
+
   const test::PlantFile plant{10, 2};
   session::TGlobal_Library module;
   Faults faults;
@@ -119,44 +170,13 @@ class StatementFaultTest : public ::testing::Test {
 };
 
 TEST_F(StatementFaultTest, EveryStatementFailingIsTheDatabasesErrorAndTheNextRunWorks) {
-  const auto out = folder.Path() / "R10.pdf";
-  faults.Count = 0;
-  const int pages = Run(out);
-  const int statements = faults.Count;
-  ASSERT_GT(pages, 1);
-  ASSERT_GT(statements, 10) << "the run reads per chamber opening";
-  std::filesystem::remove(out);
+  // A list's rows each fail in turn inside their batch.
+  EveryStatementFails();
+}
 
-  // The two statements the report may go on without: the company logo (the
-  // pages print without it) and a single reason code put into the scratch
-  // table (other inserts of the same text do stop the run).
-  const auto swallowed = [](const std::string& sql) {
-    return sql.rfind(session::kLogotipoEmpresaLine1, 0) == 0 ||
-           sql.rfind(kInsereClausulaQtde[0], 0) == 0;
-  };
-  int failedRuns = 0;
-  for (int n = 1; n <= statements; ++n) {
-    faults.Count = 0;
-    faults.FailAt = n;
-    try {
-      // (without the code the reasons' legend may be shorter by a page)
-      EXPECT_GE(Run(out), pages - 1) << "statement " << n;
-      EXPECT_TRUE(swallowed(faults.Failed))
-          << "statement " << n << " failed and the run went on: " << faults.Failed;
-      EXPECT_TRUE(std::filesystem::exists(out));
-      std::filesystem::remove(out);
-    } catch (const Error& e) {
-      ++failedRuns;
-      EXPECT_NE(std::string(e.what()).find(kLost), std::string::npos)
-          << "statement " << n << ": " << e.what();
-    }
-    EXPECT_TRUE(FolderEmpty()) << "statement " << n << " left a file";
-    faults.Count = 0;
-    faults.FailAt = 0;
-    EXPECT_EQ(Run(out), pages) << "the run after statement " << n << " failed";
-    std::filesystem::remove(out);
-  }
-  EXPECT_GT(failedRuns, statements / 2);
+TEST_F(StatementFaultTest, EveryBatchFailingWholeIsTheDatabasesErrorAndTheNextRunWorks) {
+  faults.WholeBatches = true;
+  EveryStatementFails();
 }
 
 }  // namespace
