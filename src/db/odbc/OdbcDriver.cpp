@@ -250,10 +250,22 @@ void OdbcConnection::EndTransaction(bool commit) {
   if (!SQL_SUCCEEDED(ended) || !SQL_SUCCEEDED(restored)) Raise(SQL_HANDLE_DBC, handle);
 }
 
-bool OdbcConnection::ExecuteArrays(Statement& statement, const ParamRows& rows) {
+bool OdbcConnection::TakesArrays(SQLHSTMT handle) {
+  if (takesArrays_) return *takesArrays_;
+  SQLULEN granted = 0;
+  takesArrays_ = SQL_SUCCEEDED(SQLSetStmtAttr(handle, SQL_ATTR_PARAMSET_SIZE, AttrValue(2), 0)) &&
+                 SQL_SUCCEEDED(SQLGetStmtAttr(handle, SQL_ATTR_PARAMSET_SIZE, &granted,
+                                              sizeof granted, nullptr)) &&
+                 granted == 2 &&
+                 SQL_SUCCEEDED(SQLSetStmtAttr(handle, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0)) &&
+                 SQL_SUCCEEDED(SQLSetStmtAttr(handle, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0));
+  SQLSetStmtAttr(handle, SQL_ATTR_PARAMSET_SIZE, AttrValue(1), 0);
+  return *takesArrays_;
+}
+
+bool OdbcConnection::ExecuteArrays(Statement& statement, ParamArrays& arrays,
+                                   const ParamRows& rows) {
   SQLHSTMT handle = statement.Native.Get();
-  ParamArrays arrays;
-  if (!arrays.Plan(statement.Markers, rows)) return false;
   const std::size_t per = std::min(arrays.RowsPer(kBatchBytes), rows.size());
   // The statement is prepared once and used again: back to single rows
   // however this ends.
@@ -307,6 +319,9 @@ bool OdbcConnection::ExecuteArrays(Statement& statement, const ParamRows& rows) 
       }
       return false;
     }
+    // SQL_SUCCESS: every set went through (a driver may leave the status
+    // array as it was); with information, each set must say so itself.
+    if (rc == SQL_SUCCESS && (processed == 0 || processed == count)) continue;
     if (processed != count) return false;
     for (std::size_t r = 0; r < count; ++r) {
       if (status[r] != SQL_PARAM_SUCCESS && status[r] != SQL_PARAM_SUCCESS_WITH_INFO) return false;
@@ -319,6 +334,10 @@ BatchResult OdbcConnection::ExecuteBatch(std::string_view sql, const ParamRows& 
   CheckUsable();
   if (rows.size() < 2 || CarriesSecret(sql)) return DriverConnection::ExecuteBatch(sql, rows);
   Statement& statement = Prepare(sql);
+  ParamArrays arrays;
+  if (!arrays.Plan(statement.Markers, rows) || !TakesArrays(statement.Native.Get())) {
+    return DriverConnection::ExecuteBatch(sql, rows);
+  }
   SQLHDBC handle = connection_.Get();
   // All the rows or none: a failure is undone whole and the rows sent again
   // one at a time, which leaves exactly what they would.
@@ -328,7 +347,7 @@ BatchResult OdbcConnection::ExecuteBatch(std::string_view sql, const ParamRows& 
   }
   bool done = false;
   try {
-    done = ExecuteArrays(statement, rows);
+    done = ExecuteArrays(statement, arrays, rows);
   } catch (...) {
     if (!lost_) {
       try {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,7 @@ struct OdbcSettings {
 };
 
 class Environment;
+class ParamArrays;
 
 class OdbcDriver : public Driver {
  public:
@@ -83,14 +85,17 @@ class OdbcConnection : public DriverConnection {
   [[noreturn]] void Raise(SQLSMALLINT handleType, SQLHANDLE handle);
   void CheckUsable() const;
   std::int64_t ExecuteSecret(std::string_view sql);
+  // Whether the driver takes arrays of parameter rows (asked once).
+  bool TakesArrays(SQLHSTMT handle);
   // Every row executed as arrays; false when a row failed (the link held).
-  bool ExecuteArrays(Statement& statement, const ParamRows& rows);
+  bool ExecuteArrays(Statement& statement, ParamArrays& arrays, const ParamRows& rows);
   void EndTransaction(bool commit);
 
   std::shared_ptr<Environment> environment_;
   Handle connection_;
   int queryTimeout_ = 0;
   MapRules rules_;
+  std::optional<bool> takesArrays_;
   bool connected_ = false;
   bool lost_ = false;
   std::string lostMessage_;

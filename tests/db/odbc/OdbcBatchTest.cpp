@@ -83,11 +83,11 @@ void BatchesOfOneAndOfManyWriteEveryRowInOrder(Harness& h) {
     EXPECT_FALSE(result.Stopped);
     const RoundTrips sent = driver.Trips() - before;
     EXPECT_EQ(Seqs(h.Main(), table), Range(0, static_cast<int>(count)));
-    if (h.IsPostgres() && count > 1) {
-      // A megabyte of values an execution: 50,000 rows of 58 bytes in three.
-      EXPECT_EQ(sent.Executions, count == 3 ? 1 : 3);
-      EXPECT_EQ(sent.Commits, 1);
-    } else if (count == 1) {
+    if (count > 1) {
+      // A megabyte of values an execution: 50,000 rows of 58 bytes in three,
+      // and their commit.
+      EXPECT_EQ(sent, (RoundTrips{count == 3 ? 1 : 3, 0, 1, 0}));
+    } else {
       EXPECT_EQ(sent, (RoundTrips{1, 0, 0, 0}));
     }
   }
@@ -145,10 +145,8 @@ void AListReadAtOnceAfterItsRowsSeesThemAll(Harness& h) {
   EXPECT_EQ(c.GetStatistics().Trips, before) << "the rows wait";
   EXPECT_EQ(Seqs(c, table), Range(0, 500));
   const RoundTrips sent = c.GetStatistics().Trips - before;
-  if (h.IsPostgres()) {
-    EXPECT_EQ(sent.Executions, 2) << "the rows' array and the read";
-    EXPECT_EQ(sent.Commits, 1);
-  }
+  EXPECT_EQ(sent.Executions, 2) << "the rows' array and the read";
+  EXPECT_EQ(sent.Commits, 1);
   c.EndSnapshot();
 }
 
