@@ -4,24 +4,17 @@
 #include <cstring>
 #include <variant>
 
+#include "db/Varint.h"
+
 namespace r10::db {
 namespace {
 
 void PutSize(std::string& out, std::size_t n) {
-  do {
-    const auto low = static_cast<unsigned char>(n & 0x7f);
-    n >>= 7;
-    out += static_cast<char>(n ? low | 0x80 : low);
-  } while (n);
+  PutVarint(out, n);
 }
 
 std::size_t GetSize(std::string_view in, std::size_t& at) {
-  std::size_t n = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(in.at(at++));
-    n |= static_cast<std::size_t>(byte & 0x7f) << shift;
-    if (!(byte & 0x80)) return n;
-  }
+  return static_cast<std::size_t>(GetVarint(in, at));
 }
 
 template <class T>

@@ -4,30 +4,12 @@
 #include <cstring>
 #include <variant>
 
-#include "platform/Error.h"
+#include "db/Varint.h"
 
 namespace r10::db {
 namespace {
 
 enum Tag : unsigned char { kNothing, kInteger, kDouble, kWholeDouble, kText, kBytes };
-
-void PutVarint(std::string& out, std::uint64_t n) {
-  do {
-    const auto low = static_cast<unsigned char>(n & 0x7f);
-    n >>= 7;
-    out += static_cast<char>(n ? low | 0x80 : low);
-  } while (n);
-}
-
-std::uint64_t GetVarint(std::string_view in, std::size_t& at) {
-  std::uint64_t n = 0;
-  for (int shift = 0; shift < 64; shift += 7) {
-    const auto byte = static_cast<unsigned char>(in.at(at++));
-    n |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-    if (!(byte & 0x80)) return n;
-  }
-  throw Error("ParamRows: corrupt number");
-}
 
 std::uint64_t ZigZag(std::int64_t n) {
   return (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63);

@@ -23,19 +23,11 @@ std::optional<std::int64_t> WholeKey(const ShapeValue& value, const ParamValues&
   }
   for (const ParamValue& param : params) {
     if (!platform::SameText(param.Name, value.Param)) continue;
-    switch (param.Value.VarType()) {
-      case varSmallint:
-      case varInteger:
-      case varShortInt:
-      case varByte:
-      case varWord:
-      case varLongWord:
-      case varInt64:
-        return param.Value.AsInt64();
-      default:
-        // A fraction, a text or a null is compared by the server's own rules.
-        return std::nullopt;
-    }
+    // A fraction, a text or a null is compared by the server's own rules.
+    const std::uint16_t kind = param.Value.VarType();
+    if (!param.Value.IsWholeNumber() || kind == varBoolean || kind == varUInt64)
+      return std::nullopt;
+    return param.Value.AsInt64();
   }
   return std::nullopt;
 }

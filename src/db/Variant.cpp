@@ -100,6 +100,10 @@ bool Variant::IsNumeric() const {
   }
 }
 
+bool Variant::IsWholeNumber() const {
+  return IsNumeric() && type_ != varSingle && type_ != varDouble && type_ != varCurrency;
+}
+
 bool Variant::IsText() const {
   return type_ == varString || type_ == varUString || type_ == varOleStr;
 }

@@ -88,6 +88,8 @@ class Variant {
   bool IsNull() const { return type_ == varNull; }
   bool IsEmptyOrNull() const { return IsEmpty() || IsNull(); }
   bool IsNumeric() const;
+  // An integer kind, the Boolean included (what binds as a whole number).
+  bool IsWholeNumber() const;
   bool IsText() const;
   bool IsBlob() const { return type_ == (varArray | varByte); }
 

@@ -15,23 +15,6 @@ namespace {
 constexpr std::size_t kLongText = 2000;
 constexpr std::size_t kLongBinary = 2000;
 
-bool IsWholeNumberKind(std::uint16_t type) {
-  switch (type) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64:
-    case varBoolean:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::string CurrencyText(double value, std::string_view name) {
@@ -106,7 +89,7 @@ SQLRETURN BoundParams::Bind(SQLHSTMT statement, const std::vector<std::string>& 
       digits = parts.Millisecond == 0 ? 0 : 3;
       data = &b.Stamp;
       b.Indicator = sizeof b.Stamp;
-    } else if (IsWholeNumberKind(value.VarType())) {
+    } else if (value.IsWholeNumber()) {
       b.Integer = value.AsInt64();
       // 32-bit integers are what every driver takes; wider ones only when
       // needed.

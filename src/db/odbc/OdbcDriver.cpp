@@ -147,23 +147,24 @@ void OdbcConnection::CheckUsable() const {
   if (lost_) throw Error(lostMessage_);
 }
 
-void OdbcConnection::Raise(SQLSMALLINT handleType, SQLHANDLE handle) {
-  const std::vector<Diagnostic> diagnostics = ReadDiagnostics(handleType, handle);
-  std::string message = DiagnosticMessage(diagnostics, "O driver ODBC falhou sem dizer por quê.");
+void OdbcConnection::RaiseIfLost(const std::vector<Diagnostic>& diagnostics) {
   SQLUINTEGER dead = SQL_CD_FALSE;
   const bool reportedDead =
       SQL_SUCCEEDED(SQLGetConnectAttr(connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead,
                                       SQL_IS_UINTEGER, nullptr)) &&
       dead == SQL_CD_TRUE;
-  if (MeansLostConnection(diagnostics) || reportedDead) {
-    lost_ = true;
-    lostMessage_ =
-        "A conexão com o banco de dados foi perdida; a próxima operação conecta de "
-        "novo.\n" +
-        message;
-    throw Error(lostMessage_);
-  }
-  throw Error(message);
+  if (!MeansLostConnection(diagnostics) && !reportedDead) return;
+  lost_ = true;
+  lostMessage_ =
+      "A conexão com o banco de dados foi perdida; a próxima operação conecta de novo.\n" +
+      DiagnosticMessage(diagnostics, "O driver ODBC falhou sem dizer por quê.");
+  throw Error(lostMessage_);
+}
+
+void OdbcConnection::Raise(SQLSMALLINT handleType, SQLHANDLE handle) {
+  const std::vector<Diagnostic> diagnostics = ReadDiagnostics(handleType, handle);
+  RaiseIfLost(diagnostics);
+  throw Error(DiagnosticMessage(diagnostics, "O driver ODBC falhou sem dizer por quê."));
 }
 
 OdbcConnection::Statement& OdbcConnection::Prepare(std::string_view sql) {
@@ -301,24 +302,12 @@ bool OdbcConnection::ExecuteArrays(Statement& statement, ParamArrays& arrays,
     processed = 0;
     ++trips_.Executions;
     const SQLRETURN rc = SQLExecute(handle);
-    SQLFreeStmt(handle, SQL_CLOSE);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
       // The link may be what failed: that raises; a row's failure does not.
-      const std::vector<Diagnostic> diagnostics = ReadDiagnostics(SQL_HANDLE_STMT, handle);
-      SQLUINTEGER dead = SQL_CD_FALSE;
-      const bool reportedDead =
-          SQL_SUCCEEDED(SQLGetConnectAttr(connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead,
-                                          SQL_IS_UINTEGER, nullptr)) &&
-          dead == SQL_CD_TRUE;
-      if (MeansLostConnection(diagnostics) || reportedDead) {
-        lost_ = true;
-        lostMessage_ =
-            "A conexão com o banco de dados foi perdida; a próxima operação conecta de novo.\n" +
-            DiagnosticMessage(diagnostics, "O driver ODBC falhou sem dizer por quê.");
-        throw Error(lostMessage_);
-      }
+      RaiseIfLost(ReadDiagnostics(SQL_HANDLE_STMT, handle));
       return false;
     }
+    SQLFreeStmt(handle, SQL_CLOSE);
     // SQL_SUCCESS: every set went through (a driver may leave the status
     // array as it was); with information, each set must say so itself.
     if (rc == SQL_SUCCESS && (processed == 0 || processed == count)) continue;

@@ -13,6 +13,7 @@
 
 #include "db/Driver.h"
 #include "db/odbc/Binding.h"
+#include "db/odbc/Diagnostics.h"
 #include "db/odbc/OdbcApi.h"
 
 namespace r10::db::odbc {
@@ -83,6 +84,9 @@ class OdbcConnection : public DriverConnection {
   void Launch(Statement& statement, Run& run, const ParamValues& params);
   // Raises the diagnostics of `handle`, noting a lost link first.
   [[noreturn]] void Raise(SQLSMALLINT handleType, SQLHANDLE handle);
+  // Raises, the connection marked lost, when the diagnostics or the driver
+  // say the link broke; returns otherwise.
+  void RaiseIfLost(const std::vector<Diagnostic>& diagnostics);
   void CheckUsable() const;
   std::int64_t ExecuteSecret(std::string_view sql);
   // Whether the driver takes arrays of parameter rows (asked once).

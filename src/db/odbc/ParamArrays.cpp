@@ -14,23 +14,6 @@ namespace {
 // Longer texts go as long data types, one row at a time (BoundParams).
 constexpr std::size_t kLongText = 2000;
 
-bool IsWholeNumberKind(std::uint16_t type) {
-  switch (type) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64:
-    case varBoolean:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool ParamArrays::Plan(const std::vector<std::string>& markers, const ParamRows& rows) {
@@ -70,7 +53,7 @@ bool ParamArrays::Plan(const std::vector<std::string>& markers, const ParamRows&
         sqlType = SQL_TYPE_TIMESTAMP;
         if (platform::DecodeDateTime(value.AsDateTime()).Millisecond != 0)
           column.Milliseconds = true;
-      } else if (IsWholeNumberKind(value.VarType())) {
+      } else if (value.IsWholeNumber()) {
         if (column.How != Transfer::Null && column.How != Transfer::Integer32 &&
             column.How != Transfer::Integer64) {
           return false;
