@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <string>
 
 namespace r10::db::sqlite {
 
@@ -13,5 +14,11 @@ namespace r10::db::sqlite {
 // check (about 20 ms for the demo plant day's 1 MB). An empty file (a new
 // database) and an in-memory database pass.
 void CheckDatabaseFile(sqlite3* db);
+
+// Refuses a database name that asks SQLite for more than a file: a URI
+// (`file:...`) may carry no option but `mode=ro`. Others (`immutable=1`,
+// `nolock=1`, `vfs=unix-none`, ...) would turn the file's locking off, and
+// with it the promise that a run reads one state of the plant.
+void CheckDatabaseName(const std::string& name);
 
 }  // namespace r10::db::sqlite

@@ -30,6 +30,7 @@ struct SqliteDriver::Registry {
   RoleCheck Role;
   ConnectionHook Hook;
   Clock Now;
+  std::chrono::milliseconds BusyTimeout{5000};
   std::shared_ptr<Worker> ReadAheadWorker;
 };
 

@@ -261,6 +261,9 @@ void SqliteDriver::SetConnectionHook(ConnectionHook hook) {
 void SqliteDriver::SetClock(Clock clock) {
   registry_->Now = std::move(clock);
 }
+void SqliteDriver::SetBusyTimeout(std::chrono::milliseconds timeout) {
+  registry_->BusyTimeout = timeout;
+}
 void SqliteDriver::SetWorker(std::shared_ptr<Worker> worker) {
   registry_->ReadAheadWorker = std::move(worker);
 }
@@ -290,6 +293,7 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   // new empty database. A connection is used by one thread at a time, so
   // SQLite's own locking of the handle is only cost.
   const int create = file == ":memory:" ? SQLITE_OPEN_CREATE : 0;
+  CheckDatabaseName(file);
   const int rc = sqlite3_open_v2(
       file.c_str(), &db_, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
       nullptr);
@@ -299,6 +303,8 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
     throw Error("ORA-12154: TNS:could not resolve the connect identifier (" +
                 platform::ServerNameForMessages(file) + ")");
   }
+  // Before anything reads the file: a writer's lock is waited for.
+  sqlite3_busy_timeout(db_, static_cast<int>(registry_->BusyTimeout.count()));
   try {
     if (!fileChecked) CheckDatabaseFile(db_);
   } catch (...) {
@@ -310,7 +316,6 @@ SqliteConnection::SqliteConnection(std::shared_ptr<SqliteDriver::Registry> regis
   // become a string.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(db_, 5000);
   sqlite3_preupdate_hook(db_, &SqliteConnection::RowChanging, this);
   database_ = settings.Database;
   user_ = settings.UserName;

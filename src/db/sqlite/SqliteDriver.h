@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,9 @@ class SqliteDriver : public Driver {
   void SetConnectionHook(ConnectionHook hook);
   // The server clock for SYSDATE; the machine's local time by default.
   void SetClock(Clock clock);
+  // How long a statement waits for another program's lock on the file
+  // before it fails as "in use" (5 s by default).
+  void SetBusyTimeout(std::chrono::milliseconds timeout);
   // The host's worker, on which connections opened afterwards read ahead
   // the statements they are told of (null: they read nothing ahead).
   void SetWorker(std::shared_ptr<Worker> worker);
