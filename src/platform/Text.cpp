@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -253,59 +254,125 @@ std::string_view Trim(std::string_view text) {
 
 namespace {
 
-// Whether `word` (ASCII, upper case) is at `at` in `text`, in any case.
-bool WordAt(std::string_view text, std::size_t at, std::string_view word) {
-  if (at + word.size() > text.size()) return false;
-  for (std::size_t k = 0; k < word.size(); ++k) {
-    const char c = text[at + k];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[k]) return false;
+// The text as masking reads it, a character per entry with where its bytes
+// begin: full-width ASCII forms as ASCII (ＰＡＳＳＷＯＲＤ＝), letters upper
+// case, and the other blanks (no-break, ideographic, the typographic
+// spaces) as a plain blank; anything else beyond ASCII as 0x7F.
+struct Folded {
+  std::string Chars;
+  std::vector<std::size_t> Starts;  // one more: the end of the text
+};
+
+Folded Fold(std::string_view text) {
+  Folded folded;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    folded.Starts.push_back(i);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    char c = '\x7f';
+    std::size_t length = 1;
+    if (byte < 0x80) {
+      c = static_cast<char>(byte);
+    } else {
+      length = (byte & 0xE0) == 0xC0   ? 2
+               : (byte & 0xF0) == 0xE0 ? 3
+               : (byte & 0xF8) == 0xF0 ? 4
+                                       : 1;
+      if (i + length > text.size()) length = 1;
+      std::uint32_t point = length == 2   ? byte & 0x1F
+                            : length == 3 ? byte & 0x0F
+                            : length == 4 ? byte & 0x07
+                                          : 0;
+      for (std::size_t k = 1; k < length; ++k)
+        point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      if (point >= 0xFF01 && point <= 0xFF5E) {
+        c = static_cast<char>(point - 0xFF01 + 0x21);
+      } else if (point == 0xA0 || point == 0x3000 || point == 0x202F ||
+                 (point >= 0x2000 && point <= 0x200A)) {
+        c = ' ';
+      }
+    }
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    folded.Chars += c;
+    i += length;
   }
-  return true;
+  folded.Starts.push_back(text.size());
+  return folded;
+}
+
+bool WordAt(const std::string& chars, std::size_t at, std::string_view word) {
+  return chars.compare(at, word.size(), word) == 0;
 }
 
 }  // namespace
 
 std::string MaskSecrets(std::string_view text) {
-  const auto skipBlanks = [text](std::size_t i) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+  const Folded folded = Fold(text);
+  const std::string& chars = folded.Chars;
+  const auto skipBlanks = [&chars](std::size_t i) {
+    while (i < chars.size() && (chars[i] == ' ' || chars[i] == '\t'))
       ++i;
     return i;
   };
   std::string out;
-  std::size_t copied = 0;  // text before this is in out
+  std::size_t copied = 0;  // bytes of text before this are in out
   std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t secret = std::string_view::npos, end = std::string_view::npos;
-    if (WordAt(text, i, "PASSWORD")) {
-      const std::size_t equals = skipBlanks(i + 8);
-      if (equals < text.size() && text[equals] == '=') {
+  while (i < chars.size()) {
+    std::size_t secret = std::string::npos, end = std::string::npos;
+    std::size_t keyword = 0;
+    for (const std::string_view word : {"PASSWORD", "PWD", "SENHA"}) {
+      if (WordAt(chars, i, word)) keyword = word.size();
+    }
+    if (keyword != 0) {
+      const std::size_t equals = skipBlanks(i + keyword);
+      if (equals < chars.size() && (chars[equals] == '=' || chars[equals] == ':')) {
         secret = equals + 1;
-        end = std::min(text.find_first_of("\r\n", secret), text.size());
+        end = std::min(chars.find_first_of("\r\n", secret), chars.size());
       }
-    } else if (WordAt(text, i, "IDENTIFIED")) {
+    } else if (WordAt(chars, i, "IDENTIFIED")) {
       const std::size_t by = skipBlanks(i + 10);
-      if (by > i + 10 && WordAt(text, by, "BY") && skipBlanks(by + 2) > by + 2) {
+      if (by > i + 10 && WordAt(chars, by, "BY") && skipBlanks(by + 2) > by + 2) {
         secret = skipBlanks(by + 2);
         end = secret;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) > 0x20)
+        while (end < chars.size() && static_cast<unsigned char>(chars[end]) > 0x20)
           ++end;
       }
     }
-    if (secret == std::string_view::npos) {
+    if (secret == std::string::npos) {
       ++i;
       continue;
     }
-    out.append(text.substr(copied, secret - copied));
+    const std::size_t from = folded.Starts[secret];
+    out.append(text.substr(copied, from - copied));
     out += "***";
-    copied = i = end;
+    copied = folded.Starts[end];
+    i = end;
   }
   out.append(text.substr(copied));
   return out;
 }
 
 std::string ServerNameForMessages(std::string_view serverName) {
-  const std::size_t line = serverName.find_first_of("\r\n");
-  return MaskSecrets(Trim(serverName.substr(0, line)));
+  // A name runs to its first blank, control character, ';' or '=' (what
+  // follows may be the rest of a settings text run into it), and at most
+  // 100 characters.
+  const std::string_view trimmed = Trim(serverName);
+  const Folded folded = Fold(trimmed);
+  std::size_t count = 0;
+  while (count < folded.Chars.size() && count < 100) {
+    const auto c = static_cast<unsigned char>(folded.Chars[count]);
+    const bool control =
+        c < 0x20 || (c == 0x7F && folded.Starts[count + 1] - folded.Starts[count] == 1);
+    if (control || c == ' ' || c == ';' || c == '=') {
+      break;
+    }
+    ++count;
+  }
+  std::string name(trimmed.substr(0, folded.Starts[count]));
+  // A name cut short says so; its first line is the whole of it.
+  if (count < folded.Chars.size() && folded.Chars[count] != '\r' && folded.Chars[count] != '\n')
+    name += "…";
+  return MaskSecrets(name);
 }
 
 }  // namespace r10::platform

@@ -46,10 +46,13 @@ std::string_view Trim(std::string_view text);
 
 // A text fit to quote in a message when it may hold secrets: a settings
 // value whose lines ran together ("plant.db USER NAME=X PASSWORD=Y"), a
-// statement. Whatever follows PASSWORD and its "=" up to the end of its line,
-// and the word after IDENTIFIED BY, become "***" (any case).
+// statement. Whatever follows PASSWORD, PWD or SENHA and their "=" or ":"
+// up to the end of its line, and the word after IDENTIFIED BY, become "***"
+// (any case, full-width forms and other blanks read as their ASCII).
 std::string MaskSecrets(std::string_view text);
-// A server name as a message quotes it: only its first line, secrets masked.
+// A server name as a message quotes it: up to its first blank, control
+// character, ";" or "=" and at most 100 characters ("…" where cut), secrets
+// masked besides.
 std::string ServerNameForMessages(std::string_view serverName);
 
 }  // namespace r10::platform

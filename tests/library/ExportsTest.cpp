@@ -56,13 +56,17 @@ TEST_F(ExportsTest, CallsFollowTheLibrarysLifeAndFailuresAreReadableAfterwards) 
   dbSync_("SERVER NAME=missing.db\nUSER NAME=karvo\nPASSWORD=segredo");
   EXPECT_THAT(LastError(), HasSubstr("ORA-12154"));
   EXPECT_THAT(LastError(), ::testing::Not(HasSubstr("segredo")));
-  // Lines run together: the password is in the server name the error names.
-  for (const char* separator : {" ", ";", "\t"}) {
-    dbSync_((std::string("SERVER NAME=missing.db") + separator + "USER NAME=karvo" + separator +
-             "PASSWORD=segredo")
-                .c_str());
-    EXPECT_THAT(LastError(), HasSubstr("missing.db")) << separator;
-    EXPECT_THAT(LastError(), ::testing::Not(HasSubstr("segredo"))) << separator;
+  // Lines run together: the password is in the server name the error names,
+  // however it is spelt.
+  for (const char* separator : {" ", ";", "\t", "\x01", "\xA0"}) {
+    for (const char* key :
+         {"PASSWORD=", "PWD=", "PASSWORD:", "PASSWORD\xA0=", "SENHA=", "Password = "}) {
+      dbSync_((std::string("SERVER NAME=missing.db") + separator + "USER NAME=karvo" + separator +
+               key + "segredo")
+                  .c_str());
+      EXPECT_THAT(LastError(), HasSubstr("missing.db")) << separator << key;
+      EXPECT_THAT(LastError(), ::testing::Not(HasSubstr("segredo"))) << separator << key;
+    }
   }
   libExit_();
   EXPECT_EQ(lastError_(), nullptr);

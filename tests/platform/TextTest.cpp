@@ -113,14 +113,41 @@ TEST(MaskSecretsTest, PasswordsAndRolePasswordsNeverSurvive) {
       {"ORA-01017: invalid username/password; logon denied",
        "ORA-01017: invalid username/password; logon denied"},
       {"PASSWORDS are not kept", "PASSWORDS are not kept"},
+      // Other spellings that reached a message before.
+      {"plant.db PWD=segredo", "plant.db PWD=***"},
+      {"plant.db PASSWORD: segredo", "plant.db PASSWORD:***"},
+      {"plant.db PASSWORD\xC2\xA0=segredo", "plant.db PASSWORD\xC2\xA0=***"},
+      {"plant.db \xEF\xBC\xB0\xEF\xBC\xA1\xEF\xBC\xB3\xEF\xBC\xB3\xEF\xBC\xB7"
+       "\xEF\xBC\xAF\xEF\xBC\xB2\xEF\xBC\xA4\xEF\xBC\x9Dsegredo",
+       "plant.db \xEF\xBC\xB0\xEF\xBC\xA1\xEF\xBC\xB3\xEF\xBC\xB3\xEF\xBC\xB7"
+       "\xEF\xBC\xAF\xEF\xBC\xB2\xEF\xBC\xA4\xEF\xBC\x9D***"},
+      {"plant.db senha=segredo\nDEFAULT COMPANY=1", "plant.db senha=***\nDEFAULT COMPANY=1"},
       {"identified by", "identified by"},
       {"", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MaskSecrets(c.Text), c.Masked) << c.Text;
-  // A server name is quoted by its first line only.
-  EXPECT_EQ(ServerNameForMessages(" plant.db\nUSER NAME=K\nPASSWORD=x"), "plant.db");
-  EXPECT_EQ(ServerNameForMessages("plant.db PASSWORD=x y"), "plant.db PASSWORD=***");
+}
+
+// A server name is quoted up to where a settings text run into it could
+// begin: whatever secret spelling follows never reaches the message.
+TEST(MaskSecretsTest, AServerNameIsQuotedUpToItsFirstBlankOrSeparator) {
+  const struct {
+    std::string Name;
+    std::string Quoted;
+  } cases[] = {
+      {" plant.db\nUSER NAME=K\nPASSWORD=x", "plant.db"},
+      {"plant.db PASSWORD=x y", "plant.db…"},
+      {"plant.db\x01PWD=x", "plant.db…"},
+      {"plant.db;senha=x", "plant.db…"},
+      {"plant.db\xC2\xA0\xEF\xBC\xB0WD=x", "plant.db…"},
+      {"C:\\Dados\\planta-ção.db", "C:\\Dados\\planta-ção.db"},
+      {"PLANTA", "PLANTA"},
+      {std::string(150, 'x'), std::string(100, 'x') + "…"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ServerNameForMessages(c.Name), c.Quoted) << c.Name;
 }
 
 }  // namespace
