@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #endif
 
 namespace r10::platform {
@@ -64,17 +65,58 @@ std::size_t ReadableFrom(const char* address) {
 #endif
 }
 
+#ifndef _WIN32
+// The bytes at `from` copied by the kernel, which fails (EFAULT) where a read
+// of ours would fault, a file-backed page past its file's end included
+// (that one is SIGBUS, which no map of the memory foretells). -1 with errno
+// ENOSYS or EPERM where the call is not allowed.
+ssize_t CopyOwnMemory(char* to, const char* from, std::size_t size) {
+  iovec local{to, size};
+  iovec remote{const_cast<char*>(from), size};  // NOLINT: the call only reads it
+  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+}
+#endif
+
 }  // namespace
 
-std::optional<std::string_view> ReadForeignCString(const char* text, std::size_t limit) {
-  if (text == nullptr) return std::string_view{};
+std::optional<std::string> ReadForeignCString(const char* text, std::size_t limit) {
+  if (text == nullptr) return std::string();
+#ifndef _WIN32
+  static const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::string copied;
+  std::string page(pageSize, '\0');
+  bool kernelCopies = true;
   std::size_t length = 0;
+  while (length < limit && kernelCopies) {
+    const char* at = text + length;
+    const std::size_t toPageEnd = pageSize - reinterpret_cast<std::uintptr_t>(at) % pageSize;
+    const std::size_t chunk = toPageEnd < limit - length ? toPageEnd : limit - length;
+    const ssize_t got = CopyOwnMemory(page.data(), at, chunk);
+    if (got < 0 && (errno == ENOSYS || errno == EPERM)) {
+      kernelCopies = false;
+      break;
+    }
+    if (got != static_cast<ssize_t>(chunk)) return std::nullopt;
+    if (const void* nul = std::memchr(page.data(), '\0', chunk)) {
+      copied.append(page.data(),
+                    static_cast<std::size_t>(static_cast<const char*>(nul) - page.data()));
+      return copied;
+    }
+    copied.append(page.data(), chunk);
+    length += chunk;
+  }
+  if (kernelCopies) return std::nullopt;
+#else
+  std::size_t length = 0;
+#endif
+  // Where the kernel does not copy for us: the mappings' protections, read
+  // before each region is scanned.
   while (length < limit) {
     const std::size_t readable = ReadableFrom(text + length);
     if (readable == 0) return std::nullopt;
     const std::size_t chunk = readable < limit - length ? readable : limit - length;
     if (const void* nul = std::memchr(text + length, '\0', chunk)) {
-      return std::string_view(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
+      return std::string(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text));
     }
     length += chunk;
   }

@@ -4,14 +4,16 @@
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
+#include <string>
 
 namespace r10::platform {
 
-// The text at `text` up to its terminating NUL. Scans at most `limit` bytes
-// and never touches a memory page the process cannot read: a text that is not
-// terminated within the limit, or that runs into an unreadable page, yields
-// nothing. A null pointer is the empty text.
-std::optional<std::string_view> ReadForeignCString(const char* text, std::size_t limit);
+// A copy of the text at `text` up to its terminating NUL. Scans at most
+// `limit` bytes and never touches memory the process cannot read (on Linux
+// the kernel copies it, failing where a read would fault, a file-backed page
+// past its file's end included): a text that is not terminated within the
+// limit, or that runs into such memory, yields nothing. A null pointer is
+// the empty text.
+std::optional<std::string> ReadForeignCString(const char* text, std::size_t limit);
 
 }  // namespace r10::platform

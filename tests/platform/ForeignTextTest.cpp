@@ -1,7 +1,17 @@
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/ForeignText.h"
 #include "support/GuardedPage.h"
+#include "support/TempFolder.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sys/mman.h>
+#endif
 
 namespace r10::platform {
 namespace {
@@ -37,6 +47,26 @@ TEST(ReadForeignCStringTest, TextEndingOnTheLastReadableByteIsRead) {
   EXPECT_EQ(ReadForeignCString(page.PlaceAtEnd("USER NAME=u", true), 1 << 20), "USER NAME=u");
   EXPECT_EQ(ReadForeignCString(page.PlaceAtEnd("", true), 1 << 20), "");
 }
+
+#ifndef _WIN32
+TEST(ReadForeignCStringTest, TextRunningPastTheEndOfAMappedFileIsRefused) {
+  // A file of one page without a NUL, mapped over two: reading the second
+  // page, past the file's end, is SIGBUS.
+  test::TempFolder folder;
+  const std::string path = folder.Text() + "settings.txt";
+  const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::ofstream(path, std::ios::binary) << std::string(pageSize - 1, 'A') + "B";
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  void* mapped = mmap(nullptr, 2 * pageSize, PROT_READ, MAP_SHARED, descriptor, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const auto* text = static_cast<const char*>(mapped);
+  EXPECT_EQ(ReadForeignCString(text, 1 << 20), std::nullopt);
+  EXPECT_EQ(ReadForeignCString(text + pageSize - 1, 1 << 20), std::nullopt);
+  munmap(mapped, 2 * pageSize);
+  close(descriptor);
+}
+#endif
 
 TEST(ReadForeignCStringTest, PointerIntoUnmappedMemoryIsRefused) {
   GuardedPage page;
