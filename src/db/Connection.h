@@ -74,6 +74,11 @@ class Connection {
   void SetAfterConnect(Event handler) { afterConnect_ = std::move(handler); }
 
   bool Connected() const { return handle_ != nullptr; }
+  // The files the open driver connection reads or writes
+  // (DriverConnection::Files); none when not connected.
+  std::vector<std::string> Files() const {
+    return handle_ ? handle_->Files() : std::vector<std::string>{};
+  }
   // Connects when not connected. Raises r10::Error when no driver is set or
   // the driver refuses the login.
   void Open();

@@ -99,6 +99,9 @@ class DriverConnection {
   // True once the link to the server broke (the statement that found out
   // raised): the connection is of no further use and must be made anew.
   virtual bool Lost() const { return false; }
+  // The files on this machine the connection reads or writes (a database
+  // file and the journals beside it, existing or not); none for a server.
+  virtual std::vector<std::string> Files() const { return {}; }
 
   // What this connection sent to its server so far (a wrapper gives its
   // inner connection's).

@@ -43,6 +43,7 @@ class RecordingConnection : public DriverConnection {
   void BeginSnapshot() override { real_->BeginSnapshot(); }
   void EndSnapshot() override { real_->EndSnapshot(); }
   bool Lost() const override { return real_->Lost(); }
+  std::vector<std::string> Files() const override { return real_->Files(); }
   RoundTrips Trips() const override { return real_->Trips(); }
   DriverConnection& Real() { return *real_; }
 

@@ -1,5 +1,9 @@
 #include "Arguments.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -84,15 +88,41 @@ std::string ReadSettingsFile(const std::string& path, std::size_t limit) {
 }
 
 void CheckOutputIsNotAnInput(const std::string& output, const std::vector<std::string>& inputs) {
+  const std::filesystem::path out = platform::PathFromUtf8(output);
+  std::error_code error;
+  const bool outputExists = std::filesystem::exists(out, error);
+  const std::filesystem::path outPlace = std::filesystem::weakly_canonical(out, error);
   for (const std::string& input : inputs) {
     if (input.empty()) continue;
-    std::error_code error;
-    if (std::filesystem::equivalent(platform::PathFromUtf8(output), platform::PathFromUtf8(input),
-                                    error)) {
+    const std::filesystem::path in = platform::PathFromUtf8(input);
+    bool same = false;
+    if (outputExists && std::filesystem::exists(in, error)) {
+      // By identity: another name, a link or a hard link of the same file.
+      same = std::filesystem::equivalent(out, in, error);
+    } else {
+      // A file still to come (a journal) is the one at that place.
+      std::error_code ignored;
+      same = !outPlace.empty() && outPlace == std::filesystem::weakly_canonical(in, ignored);
+    }
+    if (same) {
       throw Error("O relatório não pode ser gravado em \"" + output +
                   "\": é o arquivo que esta execução lê (\"" + input + "\").");
     }
   }
+}
+
+std::string RunningProgram() {
+#ifdef _WIN32
+  std::wstring name(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size()) return {};
+  name.resize(length);
+  return platform::Utf16ToUtf8(std::u16string(name.begin(), name.end()));
+#else
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.string();
+#endif
 }
 
 std::vector<std::string> ListEntries(const std::string& list) {

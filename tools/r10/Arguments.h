@@ -26,9 +26,13 @@ std::vector<std::string> ListEntries(const std::string& list);
 // byte (which would end the text the library gets) is refused naming the
 // file and the cause.
 std::string ReadSettingsFile(const std::string& path, std::size_t limit);
-// Refuses an output path that names one of the files the run reads (the
-// plant database, the settings file), however it is spelled: writing the
-// report there would destroy it. Paths that do not exist pass.
+// Refuses an output path that names one of the files the run reads or
+// depends on (the plant database and its journals, the settings files, the
+// running program), however it is spelled: writing the report there would
+// destroy it. Existing files are compared by identity (another path, a
+// link, a hard link); one still to come (a journal) by its place.
 void CheckOutputIsNotAnInput(const std::string& output, const std::vector<std::string>& inputs);
+// The running program's own file, for the inputs above; empty if unknown.
+std::string RunningProgram();
 
 }  // namespace r10::tool

@@ -20,6 +20,7 @@
 #include "platform/HostPaths.h"
 #include "report/PdfDevice.h"
 #include "report_ph/RegistroPH.h"
+#include "session/Configuration.h"
 #include "session/Databases.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -177,7 +178,13 @@ int RunReport(const std::vector<std::string>& arguments) {
   const std::string text = SettingsText(options);
   runtime.DBSyncXE(text.c_str());
   db::Connection& connection = runtime.Global_Library->DBXConnection;
-  CheckOutputIsNotAnInput(options.Output, {connection.Database(), options.SettingsFile});
+  // Every file the run reads or depends on, however it was named.
+  std::vector<std::string> inputs = connection.Files();
+  inputs.push_back(connection.Database());
+  inputs.push_back(options.SettingsFile);
+  inputs.push_back(platform::LibraryDirectory() + session::kConfigurationFileName);
+  inputs.push_back(RunningProgram());
+  CheckOutputIsNotAnInput(options.Output, inputs);
   std::shared_ptr<SimulatedLatencyDriver> simulated;
   double roundTripMilliseconds = 0;
   if (!options.SimulatedRoundTrip.empty()) {

@@ -39,6 +39,7 @@ class SimulatedLatencyConnection : public db::DriverConnection {
     real_->EndSnapshot();
   }
   bool Lost() const override { return real_->Lost(); }
+  std::vector<std::string> Files() const override { return real_->Files(); }
   db::RoundTrips Trips() const override { return real_->Trips(); }
 
  private:

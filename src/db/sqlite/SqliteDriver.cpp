@@ -385,6 +385,13 @@ void SqliteConnection::EndSnapshot() {
   }
 }
 
+std::vector<std::string> SqliteConnection::Files() const {
+  const char* name = sqlite3_db_filename(db_, "main");
+  if (name == nullptr || *name == '\0') return {};
+  const std::string file = name;
+  return {file, file + "-journal", file + "-wal", file + "-shm"};
+}
+
 SqliteConnection::~SqliteConnection() {
   DropAheads();
   cache_.clear();

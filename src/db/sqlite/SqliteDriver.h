@@ -109,6 +109,8 @@ class SqliteConnection : public DriverConnection, private Catalog {
   // tables live in the temporary schema and stay writable.
   void BeginSnapshot() override;
   void EndSnapshot() override;
+  // The file SQLite opened, however it was named, and its journals.
+  std::vector<std::string> Files() const override;
 
   Session& GetSession() { return session_; }
   // Runs SQLite's own SQL (schema creation, loading data); forgets the

@@ -93,22 +93,30 @@ TEST(ArgumentsTest, TheOutputMayNotBeAFileTheRunReads) {
   std::ofstream(settings) << "SERVER NAME=plant.db";
   std::filesystem::create_directory(folder.Path() / "sub");
   std::filesystem::create_hard_link(plant, folder.Path() / "hard.db");
-  const std::string inputs[] = {plant.string(), settings.string()};
-  const std::string refused[] = {plant.string(), settings.string(),
+  std::filesystem::create_directory_symlink(folder.Path(), folder.Path() / "link");
+  // The plant file, its journal still to come, the settings, the program.
+  const std::vector<std::string> inputs = {plant.string(), plant.string() + "-journal",
+                                           settings.string(), RunningProgram(), ""};
+  ASSERT_FALSE(RunningProgram().empty());
+  const std::string refused[] = {plant.string(),
+                                 settings.string(),
                                  (folder.Path() / "sub" / ".." / "plant.db").string(),
-                                 (folder.Path() / "hard.db").string()};
+                                 (folder.Path() / "hard.db").string(),
+                                 (folder.Path() / "link" / "plant.db").string(),
+                                 (folder.Path() / "sub" / ".." / "plant.db-journal").string(),
+                                 (folder.Path() / "link" / "plant.db-journal").string(),
+                                 RunningProgram()};
   for (const std::string& output : refused) {
     SCOPED_TRACE(output);
     EXPECT_THAT(
-        [&] {
-          CheckOutputIsNotAnInput(output, {inputs[0], inputs[1]});
-        },
+        [&] { CheckOutputIsNotAnInput(output, inputs); },
         ::testing::ThrowsMessage<Error>(::testing::HasSubstr("é o arquivo que esta execução lê")));
   }
   for (const std::string& output :
-       {(folder.Path() / "report.pdf").string(), (folder.Path() / "sub").string()}) {
+       {(folder.Path() / "report.pdf").string(), (folder.Path() / "sub").string(),
+        (folder.Path() / "plant.db-wal").string()}) {
     SCOPED_TRACE(output);
-    EXPECT_NO_THROW(CheckOutputIsNotAnInput(output, {inputs[0], inputs[1], ""}));
+    EXPECT_NO_THROW(CheckOutputIsNotAnInput(output, inputs));
   }
   // An Oracle server name is no file.
   EXPECT_NO_THROW(CheckOutputIsNotAnInput(plant.string(), {"PLANTA_PROD", ""}));
