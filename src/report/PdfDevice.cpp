@@ -268,6 +268,12 @@ void CheckRegularTarget(const std::string& path) {
   }
 }
 
+// "Could not write the file", with the system's reason when there is one.
+std::string WriteFailure(const std::string& path, const std::string& reason) {
+  return "Não foi possível gravar o arquivo \"" + path + "\"" +
+         (reason.empty() ? std::string() : ": " + reason) + ".";
+}
+
 void AppendPoints(std::string& out, Micro micro) {
   // Four decimals of a point: far below anything a viewer shows.
   AppendFixed(out, (static_cast<std::int64_t>(micro) * 720000 + 12700) / 25400, 4);
@@ -323,7 +329,7 @@ struct PdfDevice::Impl {
   void Open(const std::string& path) {
     CheckRegularTarget(path);
     TemporaryFile created = CreateTemporaryBeside(path);
-    if (!created.File) throw Error("Não foi possível gravar o arquivo \"" + path + "\".");
+    if (!created.File) throw Error(WriteFailure(path, created.Reason));
     raw = created.File;
     temporary = std::move(created.Path);
     file = std::make_unique<PdfFile>(raw);
@@ -530,23 +536,24 @@ bool PdfDevice::Impl::WriteFile(PdfFile& pdf) {
 
 void PdfDevice::Save(const std::string& path, int pageCount) {
   Impl& d = *impl_;
-  const std::string failure = "Não foi possível gravar o arquivo \"" + path + "\".";
   d.DrawPageCounts(pageCount);
   if (!d.file) d.Open(path);
   bool written = false;
+  std::string reason;
   try {
     // The permissions of the file it replaces, not the temporary's own.
-    written = SetFinalMode(d.raw, path) && d.WriteFile(*d.file);
+    written = SetFinalMode(d.raw, path, reason) && d.WriteFile(*d.file);
+    if (!written && reason.empty()) reason = d.file->Reason();
   } catch (...) {
     d.Discard();
     throw;
   }
   d.file.reset();
   d.raw = nullptr;
-  const bool moved = written && MoveFileOver(d.temporary, path);
+  const bool moved = written && MoveFileOver(d.temporary, path, reason);
   if (!moved) RemoveFile(d.temporary);
   d.temporary.clear();
-  if (!moved) throw Error(failure);
+  if (!moved) throw Error(WriteFailure(path, reason));
 }
 
 void WritePdf(Report& report, const GenerateOptions& options, const std::string& path) {

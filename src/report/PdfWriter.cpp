@@ -18,9 +18,11 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <cerrno>
 #include <charconv>
 
 #include "platform/Error.h"
+#include "platform/SystemError.h"
 #include "platform/Text.h"
 
 namespace r10::report {
@@ -144,8 +146,13 @@ int PdfFile::Reserve() {
 
 void PdfFile::Write(std::string_view bytes) {
   if (failed_ || bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail();
   position_ += bytes.size();
+}
+
+void PdfFile::Fail() {
+  if (!failed_) reason_ = platform::ErrnoReason(errno);
+  failed_ = true;
 }
 
 void PdfFile::Begin(int number) {
@@ -200,14 +207,14 @@ bool PdfFile::Finish(int root, int info) {
   AppendInt(table, static_cast<std::int64_t>(xref));
   table += "\n%%EOF\n";
   Write(table);
-  if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
+  if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
     // On disk before the rename puts it in the target's place.
 #ifdef _WIN32
-  if (!failed_ && _commit(_fileno(file_)) != 0) failed_ = true;
+  if (!failed_ && _commit(_fileno(file_)) != 0) Fail();
 #else
-  if (!failed_ && fsync(fileno(file_)) != 0) failed_ = true;
+  if (!failed_ && fsync(fileno(file_)) != 0) Fail();
 #endif
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
   return !failed_;
 }
@@ -238,9 +245,13 @@ void RemoveFile(const std::string& path) {
   _wremove(Wide(path).c_str());
 }
 
-bool MoveFileOver(const std::string& from, const std::string& to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool MoveFileOver(const std::string& from, const std::string& to, std::string& reason) {
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    return true;
+  }
+  reason = platform::WindowsReason(GetLastError());
+  return false;
 }
 
 TemporaryFile CreateTemporaryBeside(const std::string& target) {
@@ -251,27 +262,30 @@ TemporaryFile CreateTemporaryBeside(const std::string& target) {
     const HANDLE handle = CreateFileW(Wide(temporary.Path).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
-      return {};
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS) continue;
+      return {nullptr, {}, platform::WindowsReason(error)};
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
     if (descriptor < 0) {
+      const std::string reason = platform::ErrnoReason(errno);
       CloseHandle(handle);
       RemoveFile(temporary.Path);
-      return {};
+      return {nullptr, {}, reason};
     }
     temporary.File = _fdopen(descriptor, "wb");
     if (temporary.File == nullptr) {
+      const std::string reason = platform::ErrnoReason(errno);
       _close(descriptor);
       RemoveFile(temporary.Path);
-      return {};
+      return {nullptr, {}, reason};
     }
     return temporary;
   }
-  return {};
+  return {nullptr, {}, "não se achou um nome livre para o arquivo temporário"};
 }
 
-bool SetFinalMode(std::FILE* /*file*/, const std::string& /*target*/) {
+bool SetFinalMode(std::FILE* /*file*/, const std::string& /*target*/, std::string& /*reason*/) {
   return true;  // a new file takes the folder's inherited permissions
 }
 #else
@@ -283,8 +297,10 @@ void RemoveFile(const std::string& path) {
   std::remove(path.c_str());
 }
 
-bool MoveFileOver(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+bool MoveFileOver(const std::string& from, const std::string& to, std::string& reason) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  reason = platform::ErrnoReason(errno);
+  return false;
 }
 
 TemporaryFile CreateTemporaryBeside(const std::string& target) {
@@ -292,9 +308,13 @@ TemporaryFile CreateTemporaryBeside(const std::string& target) {
   std::string name = target + ".XXXXXX.tmp";
   // O_CREAT | O_EXCL, mode 0600: a planted name (a link too) fails instead.
   const int descriptor = mkostemps(name.data(), 4, O_CLOEXEC);
-  if (descriptor < 0) return temporary;
+  if (descriptor < 0) {
+    temporary.Reason = platform::ErrnoReason(errno);
+    return temporary;
+  }
   temporary.File = fdopen(descriptor, "wb");
   if (temporary.File == nullptr) {
+    temporary.Reason = platform::ErrnoReason(errno);
     close(descriptor);
     RemoveFile(name);
     return temporary;
@@ -322,12 +342,14 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool SetFinalMode(std::FILE* file, const std::string& target) {
+bool SetFinalMode(std::FILE* file, const std::string& target, std::string& reason) {
   struct stat existing {};
   const mode_t mode = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
                           ? existing.st_mode & 07777
                           : 0666 & ~CurrentUmask();
-  return fchmod(fileno(file), mode) == 0;
+  if (fchmod(fileno(file), mode) == 0) return true;
+  reason = platform::ErrnoReason(errno);
+  return false;
 }
 #endif
 

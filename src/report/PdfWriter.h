@@ -71,15 +71,19 @@ class PdfFile {
   // Cross-reference table, trailer with /Root and /Info, then closes the
   // file. False when anything failed to reach the file.
   bool Finish(int root, int info);
+  // Why the first write that failed failed (the system's reason).
+  const std::string& Reason() const { return reason_; }
 
  private:
   void Write(std::string_view bytes);
   void Begin(int number);
+  void Fail();  // notes the first failure and its reason (errno)
 
   std::FILE* file_;
   std::uint64_t position_ = 0;
   std::vector<std::uint64_t> offsets_;  // by object number - 1; 0: not written
   bool failed_ = false;
+  std::string reason_;
   std::string line_;
 };
 
@@ -93,12 +97,13 @@ void RemoveFile(const std::string& path);
 struct TemporaryFile {
   std::FILE* File = nullptr;
   std::string Path;
+  std::string Reason;  // the system's, when File is null
 };
 TemporaryFile CreateTemporaryBeside(const std::string& target);
 // Gives the temporary the permission bits of the file it will replace, or
 // those a new file gets (0666 less the umask); Linux only, a no-op elsewhere.
-bool SetFinalMode(std::FILE* file, const std::string& target);
+bool SetFinalMode(std::FILE* file, const std::string& target, std::string& reason);
 // Moves `from` over `to`, replacing it. False on failure.
-bool MoveFileOver(const std::string& from, const std::string& to);
+bool MoveFileOver(const std::string& from, const std::string& to, std::string& reason);
 
 }  // namespace r10::report

@@ -351,8 +351,11 @@ TEST_F(PdfDeviceTest, PagesWrittenAsTheyComeLeaveNothingWhenNeverSaved) {
     device.WriteTo((dir_ / "missing" / "out.pdf").string());
     ADD_FAILURE() << "a missing folder";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Não foi possível gravar o arquivo \"" +
-                                         (dir_ / "missing" / "out.pdf").string() + "\".");
+    EXPECT_EQ(std::string(e.what()).rfind("Não foi possível gravar o arquivo \"" +
+                                              (dir_ / "missing" / "out.pdf").string() + "\": ",
+                                          0),
+              0u)
+        << e.what();
   }
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
@@ -618,16 +621,25 @@ TEST_F(PdfDeviceTest, SavesIntoAFolderWithAnAccentedName) {
   EXPECT_TRUE(Temporaries(fs::u8path(target)).empty());
 }
 
-TEST_F(PdfDeviceTest, AFailedSaveLeavesNothingBehind) {
+// A save that fails says why, in the system's words where the system has
+// them (Windows gives its own, in the user's language), and leaves nothing.
+TEST_F(PdfDeviceTest, AFailedSaveSaysWhyAndLeavesNothingBehind) {
   const struct {
     const char* Name;
     fs::path Target;
-    std::string Cause;  // after the path
+    std::string Cause;  // after the path; empty: the system's words
   } cases[] = {
+#ifdef _WIN32
       {"missing folder", dir_ / "missing" / "out.pdf", ""},
+      {"under a file", dir_ / "plain.txt" / "out.pdf", ""},
+#else
+      {"missing folder", dir_ / "missing" / "out.pdf", ": a pasta não existe"},
+      {"under a file", dir_ / "plain.txt" / "out.pdf", ": parte do caminho não é uma pasta"},
+#endif
       {"target is a folder", dir_ / "folder", ": não é um arquivo comum"},
   };
   fs::create_directories(dir_ / "folder" / "inside");
+  std::ofstream(dir_ / "plain.txt") << "x";
   for (const auto& c : cases) {
     PdfDevice device;
     Page p;
@@ -637,9 +649,13 @@ TEST_F(PdfDeviceTest, AFailedSaveLeavesNothingBehind) {
       device.Save(c.Target.string(), 1);
       ADD_FAILURE() << c.Name;
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Não foi possível gravar o arquivo \"" + c.Target.string() + "\"" + c.Cause + ".")
-          << c.Name;
+      const std::string prefix = "Não foi possível gravar o arquivo \"" + c.Target.string() + "\"";
+      if (c.Cause.empty()) {
+        EXPECT_EQ(std::string(e.what()).rfind(prefix + ": ", 0), 0u) << e.what();
+        EXPECT_GT(std::string(e.what()).size(), prefix.size() + 4) << e.what();
+      } else {
+        EXPECT_EQ(std::string(e.what()), prefix + c.Cause + ".") << c.Name;
+      }
     }
     EXPECT_TRUE(Temporaries(c.Target).empty()) << c.Name;
   }
