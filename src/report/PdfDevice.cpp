@@ -322,16 +322,15 @@ struct PdfDevice::Impl {
   // temporary beside the target until Save moves it over).
   std::unique_ptr<PdfFile> file;
   std::FILE* raw = nullptr;  // the file PdfFile writes, until it closes it
-  std::string temporary;
+  TemporaryFile temporary;
 
   ~Impl() { Discard(); }
   // A temporary of its own beside the target.
   void Open(const std::string& path) {
     CheckRegularTarget(path);
-    TemporaryFile created = CreateTemporaryBeside(path);
-    if (!created.File) throw Error(WriteFailure(path, created.Reason));
-    raw = created.File;
-    temporary = std::move(created.Path);
+    temporary = CreateTemporaryBeside(path);
+    if (!temporary.File) throw Error(WriteFailure(path, temporary.Reason));
+    raw = temporary.File;
     file = std::make_unique<PdfFile>(raw);
   }
   // Closes and removes the temporary of a file that was never saved.
@@ -339,8 +338,7 @@ struct PdfDevice::Impl {
     if (!file) return;
     file.reset();
     raw = nullptr;
-    RemoveFile(temporary);
-    temporary.clear();
+    DiscardTemporary(temporary);
   }
 
   Data Packed(std::string_view bytes) {
@@ -426,7 +424,7 @@ void PdfDevice::WriteTo(const std::string& path) {
 }
 
 const std::string& PdfDevice::Temporary() const {
-  return impl_->temporary;
+  return impl_->temporary.Path;
 }
 
 void PdfDevice::Impl::DrawPageCounts(int pageCount) {
@@ -550,9 +548,8 @@ void PdfDevice::Save(const std::string& path, int pageCount) {
   }
   d.file.reset();
   d.raw = nullptr;
-  const bool moved = written && MoveFileOver(d.temporary, path, reason);
-  if (!moved) RemoveFile(d.temporary);
-  d.temporary.clear();
+  const bool moved = written && PlaceTemporary(d.temporary, path, reason);
+  DiscardTemporary(d.temporary);
   if (!moved) throw Error(WriteFailure(path, reason));
 }
 

@@ -38,8 +38,9 @@ class PdfDevice {
   // permissions, flushes it to disk and renames it over the target; a device
   // destroyed unsaved leaves nothing behind.
   void WriteTo(const std::string& path);
-  // The temporary the pages go to until Save (empty before WriteTo and after
-  // Save): for a host that removes it when it is interrupted.
+  // The temporary the pages go to until Save (empty before WriteTo, after
+  // Save, and for an unnamed one, which nothing can leave behind): for a host
+  // that removes it when it is interrupted.
   const std::string& Temporary() const;
   void AddPage(const Page& page);
   // Writes the file once every page has been added, filling in the page

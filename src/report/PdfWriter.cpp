@@ -8,7 +8,9 @@
 
 #include <random>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -255,9 +257,12 @@ bool MoveFileOver(const std::string& from, const std::string& to, std::string& r
 }
 
 TemporaryFile CreateTemporaryBeside(const std::string& target) {
+  const std::size_t slash = target.find_last_of("/\\");
+  RemoveDeadTemporaries(slash == std::string::npos ? "." : target.substr(0, slash));
   for (int attempt = 0; attempt < 100; ++attempt) {
     TemporaryFile temporary;
-    temporary.Path = target + "." + RandomSuffix() + ".tmp";
+    temporary.Path =
+        target + ".r10-" + std::to_string(GetCurrentProcessId()) + "-" + RandomSuffix() + ".tmp";
     // CREATE_NEW fails on any existing name, a planted link included.
     const HANDLE handle = CreateFileW(Wide(temporary.Path).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -288,6 +293,47 @@ TemporaryFile CreateTemporaryBeside(const std::string& target) {
 bool SetFinalMode(std::FILE* /*file*/, const std::string& /*target*/, std::string& /*reason*/) {
   return true;  // a new file takes the folder's inherited permissions
 }
+
+bool PlaceTemporary(TemporaryFile& temporary, const std::string& target, std::string& reason) {
+  if (!MoveFileOver(temporary.Path, target, reason)) return false;
+  temporary.Path.clear();
+  return true;
+}
+
+void DiscardTemporary(TemporaryFile& temporary) {
+  if (!temporary.Path.empty()) RemoveFile(temporary.Path);
+  temporary.Path.clear();
+}
+
+void RemoveDeadTemporaries(const std::string& folder) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(Wide(folder + "\\*.r10-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    // NAME.r10-PID-XXXXXXXX.tmp
+    const std::string name = platform::Utf16ToUtf8(
+        std::u16string(found.cFileName, found.cFileName + wcslen(found.cFileName)));
+    const std::size_t mark = name.rfind(".r10-");
+    if (mark == std::string::npos || name.size() < mark + 5 + 4) continue;
+    const std::string rest = name.substr(mark + 5, name.size() - mark - 5 - 4);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 < 6) continue;
+    unsigned long pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (error != std::errc() || end != rest.data() + dash) continue;
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process != nullptr) {
+      // Alive, or ended but still held: left alone unless it has ended.
+      const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+      CloseHandle(process);
+      if (!ended) continue;
+    } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+      continue;  // another user's: not ours to judge
+    }
+    RemoveFile(folder + "\\" + name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
 #else
 std::FILE* OpenForWriting(const std::string& path) {
   return std::fopen(path.c_str(), "wb");
@@ -303,11 +349,45 @@ bool MoveFileOver(const std::string& from, const std::string& to, std::string& r
   return false;
 }
 
+namespace {
+
+// The folder a file is made in: its target's.
+std::string FolderOf(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : target.substr(0, slash);
+}
+
+bool ProcessGone(long pid) {
+  return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
 TemporaryFile CreateTemporaryBeside(const std::string& target) {
   TemporaryFile temporary;
-  std::string name = target + ".XXXXXX.tmp";
+  const std::string folder = FolderOf(target);
+  RemoveDeadTemporaries(folder);
+  // Unnamed, where the file system allows it: nothing to leave behind.
+  int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (descriptor >= 0) {
+    temporary.Held = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    temporary.File = temporary.Held >= 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (temporary.File == nullptr) {
+      temporary.Reason = platform::ErrnoReason(errno);
+      close(descriptor);
+      if (temporary.Held >= 0) close(temporary.Held);
+      temporary.Held = -1;
+    }
+    return temporary;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    temporary.Reason = platform::ErrnoReason(errno);
+    return temporary;
+  }
+  std::string name = target + ".r10-" + std::to_string(getpid()) + "-XXXXXX.tmp";
   // O_CREAT | O_EXCL, mode 0600: a planted name (a link too) fails instead.
-  const int descriptor = mkostemps(name.data(), 4, O_CLOEXEC);
+  descriptor = mkostemps(name.data(), 4, O_CLOEXEC);
   if (descriptor < 0) {
     temporary.Reason = platform::ErrnoReason(errno);
     return temporary;
@@ -321,6 +401,66 @@ TemporaryFile CreateTemporaryBeside(const std::string& target) {
   }
   temporary.Path = std::move(name);
   return temporary;
+}
+
+bool PlaceTemporary(TemporaryFile& temporary, const std::string& target, std::string& reason) {
+  if (temporary.Held < 0) {
+    if (!MoveFileOver(temporary.Path, target, reason)) return false;
+    temporary.Path.clear();
+    return true;
+  }
+  // Named under a fresh name first (a link cannot replace a file), then
+  // moved over the target in one step.
+  const std::string held = "/proc/self/fd/" + std::to_string(temporary.Held);
+  bool placed = false;
+  for (int attempt = 0; attempt < 100 && !placed; ++attempt) {
+    std::string name = target + ".r10-" + std::to_string(getpid()) + "-XXXXXX.tmp";
+    const int probe = mkostemps(name.data(), 4, O_CLOEXEC);
+    if (probe < 0) {
+      reason = platform::ErrnoReason(errno);
+      break;
+    }
+    // The unique name made, taken back for the link to use.
+    close(probe);
+    unlink(name.c_str());
+    if (linkat(AT_FDCWD, held.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      reason = platform::ErrnoReason(errno);
+      break;
+    }
+    placed = MoveFileOver(name, target, reason);
+    if (!placed) RemoveFile(name);
+    break;
+  }
+  close(temporary.Held);
+  temporary.Held = -1;
+  return placed;
+}
+
+void DiscardTemporary(TemporaryFile& temporary) {
+  if (temporary.Held >= 0) close(temporary.Held);
+  temporary.Held = -1;
+  if (!temporary.Path.empty()) RemoveFile(temporary.Path);
+  temporary.Path.clear();
+}
+
+void RemoveDeadTemporaries(const std::string& folder) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return;
+  while (const dirent* entry = readdir(directory)) {
+    // NAME.r10-PID-XXXXXX.tmp
+    const std::string_view name = entry->d_name;
+    const std::size_t mark = name.rfind(".r10-");
+    if (mark == std::string_view::npos || !name.ends_with(".tmp")) continue;
+    const std::string_view rest = name.substr(mark + 5, name.size() - mark - 5 - 4);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 < 6) continue;
+    long pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (error != std::errc() || end != rest.data() + dash || !ProcessGone(pid)) continue;
+    unlinkat(dirfd(directory), entry->d_name, 0);
+  }
+  closedir(directory);
 }
 
 namespace {

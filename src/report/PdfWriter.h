@@ -90,19 +90,31 @@ class PdfFile {
 // Files by UTF-8 path (wide paths on Windows, so accented folders work).
 std::FILE* OpenForWriting(const std::string& path);
 void RemoveFile(const std::string& path);
-// A new file beside `target` under a name no other run can guess or share
-// (TARGET.XXXXXX.tmp), created exclusively: a link or file planted at that
-// name is an error, never followed or reused. On Linux it is the owner's
-// alone until SetFinalMode. Null File on failure.
+// A new file in `target`'s folder that becomes `target` at PlaceTemporary.
+// On Linux an unnamed one (O_TMPFILE) where the file system allows it: a
+// killed run leaves nothing. Otherwise a name no other run can guess or
+// share (TARGET.r10-PID-XXXXXX.tmp), created exclusively: a link or file
+// planted at that name is an error, never followed or reused; the next
+// temporary made in the folder removes those of runs whose process is gone.
+// On Linux it is the owner's alone until SetFinalMode. Null File on failure.
 struct TemporaryFile {
   std::FILE* File = nullptr;
-  std::string Path;
+  std::string Path;    // empty for an unnamed one
   std::string Reason;  // the system's, when File is null
+  int Held = -1;       // an unnamed one's own descriptor, kept until placed
 };
 TemporaryFile CreateTemporaryBeside(const std::string& target);
 // Gives the temporary the permission bits of the file it will replace, or
 // those a new file gets (0666 less the umask); Linux only, a no-op elsewhere.
 bool SetFinalMode(std::FILE* file, const std::string& target, std::string& reason);
+// The temporary (its File written and closed) in `target`'s place,
+// replacing it. False with the system's reason on failure.
+bool PlaceTemporary(TemporaryFile& temporary, const std::string& target, std::string& reason);
+// Removes a temporary never placed.
+void DiscardTemporary(TemporaryFile& temporary);
+// Removes the named temporaries in `folder` of runs whose process is gone
+// (never another live run's).
+void RemoveDeadTemporaries(const std::string& folder);
 // Moves `from` over `to`, replacing it. False on failure.
 bool MoveFileOver(const std::string& from, const std::string& to, std::string& reason);
 

@@ -2,6 +2,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+#endif
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -16,6 +23,7 @@
 #include "report/Generator.h"
 #include "report/MemoryPipeline.h"
 #include "report/PdfDevice.h"
+#include "report/PdfWriter.h"
 #include "report/TestReports.h"
 
 namespace r10::report {
@@ -190,7 +198,10 @@ TEST_F(PdfDeviceTest, TheTemporaryIsANewFileNoOtherRunShares) {
   PdfDevice first, second;
   first.WriteTo(out.string());
   second.WriteTo(out.string());
-  EXPECT_NE(first.Temporary(), second.Temporary());
+  // Named temporaries (elsewhere than Linux' O_TMPFILE) differ.
+  if (!first.Temporary().empty()) {
+    EXPECT_NE(first.Temporary(), second.Temporary());
+  }
   EXPECT_NE(first.Temporary(), out.string() + ".tmp");
   for (int i = 0; i < 3; ++i) {
     first.AddPage(onePage("primeira"));
@@ -239,8 +250,12 @@ TEST_F(PdfDeviceTest, TheSavedFileKeepsThePermissionsOfTheOneItReplaces) {
     }
     PdfDevice device;
     device.WriteTo(out.string());
-    EXPECT_EQ(fs::status(device.Temporary()).permissions() & perms::all,
-              perms::owner_read | perms::owner_write);
+    // A named temporary is the owner's alone; an unnamed one has no name to
+    // open it by.
+    if (!device.Temporary().empty()) {
+      EXPECT_EQ(fs::status(device.Temporary()).permissions() & perms::all,
+                perms::owner_read | perms::owner_write);
+    }
     Page p;
     p.Width = p.Height = 100000;
     device.AddPage(p);
@@ -336,8 +351,13 @@ TEST_F(PdfDeviceTest, PagesWrittenAsTheyComeLeaveNothingWhenNeverSaved) {
   {
     PdfDevice device;
     device.WriteTo(out.string());
-    ASSERT_EQ(Temporaries(out).size(), 1u);
-    EXPECT_EQ(fs::path(device.Temporary()), Temporaries(out)[0]);
+    // A named temporary, or an unnamed one (Linux' O_TMPFILE) with no name.
+    if (device.Temporary().empty()) {
+      EXPECT_TRUE(Temporaries(out).empty());
+    } else {
+      ASSERT_EQ(Temporaries(out).size(), 1u);
+      EXPECT_EQ(fs::path(device.Temporary()), Temporaries(out)[0]);
+    }
     Page p;
     p.Width = p.Height = 100000;
     device.AddPage(p);
@@ -662,6 +682,52 @@ TEST_F(PdfDeviceTest, AFailedSaveSaysWhyAndLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(fs::exists(dir_ / "folder" / "inside"));
 }
+
+#ifndef _WIN32
+// A run killed while its pages are written (SIGKILL: nothing runs after it)
+// leaves no temporary; a named one a dead run left is removed by the next
+// temporary made in the folder, never one of a live run.
+TEST_F(PdfDeviceTest, AKilledRunLeavesNoTemporaryAndADeadRunsOneIsRemoved) {
+  const fs::path out = dir_ / "out.pdf";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PdfDevice device;
+    device.WriteTo(out.string());
+    Page p;
+    p.Width = p.Height = 100000;
+    device.AddPage(p);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  if (!Temporaries(out).empty()) {
+    // The file system took no unnamed file: the named one goes next time.
+    const std::vector<fs::path> left = Temporaries(out);
+    PdfDevice next;
+    next.WriteTo(out.string());
+    for (const fs::path& path : left)
+      EXPECT_FALSE(fs::exists(path)) << path;
+  }
+  EXPECT_TRUE(Temporaries(out).empty());
+
+  // Named ones left by hand: a dead run's goes, a live run's and others stay.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const fs::path dead = dir_ / ("out.pdf.r10-" + std::to_string(gone) + "-abcdef.tmp");
+  const fs::path live = dir_ / ("out.pdf.r10-" + std::to_string(getpid()) + "-abcdef.tmp");
+  const fs::path other = dir_ / "notes.r10-x-abcdef.tmp";
+  for (const fs::path& path : {dead, live, other})
+    std::ofstream(path) << "x";
+  RemoveDeadTemporaries(dir_.string());
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
+}
+#endif
 
 }  // namespace
 }  // namespace r10::report
