@@ -5,13 +5,18 @@
 #include <filesystem>
 #include <iostream>
 #include <sqlite3.h>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "Arguments.h"
+#include "Interrupt.h"
 #include "plantdb/Generator.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/HostPaths.h"
+#include "platform/SystemError.h"
 #include "session/Configuration.h"
 
 namespace r10::tool {
@@ -69,33 +74,62 @@ int RunDemoDatabase(const std::vector<std::string>& arguments) {
   secrets.Users = {{"KARVO", password, {1, 2}}, {"QUALIDADE", password, {1}}};
 
   const auto started = std::chrono::steady_clock::now();
+  const std::string failure = "Não foi possível gravar o banco de dados \"" + arguments[0] + "\"";
+  // A FIFO, a device or a folder would be replaced by a regular file.
+  std::error_code error;
+  const auto status = std::filesystem::status(target, error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw Error(failure + ": não é um arquivo comum.");
+  }
   // Written beside the target and moved into place only when complete.
   std::filesystem::path partial = target;
   partial += ".partial";
-  // A run that was killed left its file and SQLite's journal beside it: a
-  // journal left there would be rolled back into the new file.
-  for (const char* leftover : {"", "-journal", "-wal", "-shm"}) {
-    std::filesystem::path stale = partial;
-    stale += leftover;
-    std::filesystem::remove(stale);
+  std::vector<std::string> leftovers;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::path file = partial;
+    file += suffix;
+    const std::u8string name = file.u8string();
+    leftovers.emplace_back(name.begin(), name.end());
   }
+  // A run that was killed left its file and SQLite's journal beside it (a
+  // journal left there would be rolled back into the new file); this one
+  // leaves nothing, failed or interrupted.
+  const auto removeLeftovers = [&] {
+    for (const std::string& file : leftovers) {
+      std::error_code ignored;
+      std::filesystem::remove(platform::PathFromUtf8(file), ignored);
+    }
+  };
+  removeLeftovers();
+  const RemoveOnInterrupt interrupted(leftovers);
   sqlite3* db = nullptr;
-  const std::u8string name = partial.u8string();
-  if (sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &db) != SQLITE_OK) {
+  if (sqlite3_open(leftovers[0].c_str(), &db) != SQLITE_OK) {
     const std::string message = sqlite3_errmsg(db);
     sqlite3_close(db);
-    throw Error("Não foi possível criar " + arguments[0] + ": " + message);
+    removeLeftovers();
+    throw Error(failure + ": " + message + ".");
   }
   plantdb::PlantStatistics statistics;
   try {
     statistics = plantdb::GeneratePlant(db, options, secrets);
   } catch (...) {
+    const int code = sqlite3_errcode(db);
     sqlite3_close(db);
-    std::filesystem::remove(partial);
+    removeLeftovers();
+    if (code == SQLITE_FULL) throw Error(failure + ": não há espaço livre no disco.");
     throw;
   }
   sqlite3_close(db);
-  std::filesystem::rename(partial, target);
+  std::filesystem::rename(partial, target, error);
+  if (error) {
+    removeLeftovers();
+#ifdef _WIN32
+    throw Error(failure + ": " +
+                platform::WindowsReason(static_cast<unsigned long>(error.value())) + ".");
+#else
+    throw Error(failure + ": " + platform::ErrnoReason(error.value()) + ".");
+#endif
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

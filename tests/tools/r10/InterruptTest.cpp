@@ -5,6 +5,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "Interrupt.h"
 #include "support/TempFolder.h"
@@ -32,6 +34,32 @@ TEST(InterruptTest, TheSignalRemovesTheFileAndStillEndsTheProcess) {
   std::ofstream(file) << "saved";
   { const RemoveOnInterrupt guard(file.string()); }
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// A plant database being written: the file and SQLite's journals beside it
+// all go; a name left empty is no file.
+TEST(InterruptTest, EveryFileOfTheGuardGoes) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const test::TempFolder folder;
+  const std::filesystem::path partial = folder.Path() / "plant.db.partial";
+  const std::vector<std::string> files = {partial.string(), partial.string() + "-journal", "",
+                                          partial.string() + "-wal"};
+  for (const std::string& file : files)
+    if (!file.empty()) std::ofstream(file) << "partial";
+  const std::filesystem::path other = folder.Path() / "other.db";
+  std::ofstream(other) << "kept";
+  EXPECT_EXIT(
+      {
+        const RemoveOnInterrupt guard(files);
+        std::raise(SIGTERM);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  for (const std::string& file : files) {
+    if (!file.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 }  // namespace
