@@ -149,7 +149,8 @@ void LibraryRuntime::DBSyncXE(const char* settings) {
     throw Error("O texto de configuração da conexão não termina dentro de " +
                 std::to_string(kSettingsTextLimit) + " bytes legíveis.");
   }
-  const TSettingsText text = TSettingsText::Parse(platform::AnsiToUtf8(*ansi));
+  const TSettingsText text = TSettingsText::Parse(SettingsTextToUtf8(*ansi));
+  RefuseNamesWithBlanks(text);
   db::Connection& connection = Global_Library->DBXConnection;
   connection.SetDatabase(std::string(platform::Trim(text.Value(kSettingServerName))));
   connection.SetUserName(std::string(platform::Trim(text.Value(kSettingUserName))));

@@ -18,6 +18,10 @@ inline constexpr const char* kSettingUserName = "USER NAME";
 inline constexpr const char* kSettingPassword = "PASSWORD";
 inline constexpr const char* kSettingDefaultCompany = "DEFAULT COMPANY";
 
+// The host's bytes as UTF-8: the machine's ANSI code page, or UTF-8 when
+// they begin with UTF-8's byte-order mark (dropped).
+std::string SettingsTextToUtf8(std::string_view bytes);
+
 class TSettingsText {
  public:
   // `text` is already converted to UTF-8.
@@ -29,5 +33,10 @@ class TSettingsText {
  private:
   std::vector<std::string> lines_;
 };
+
+// Refuses a text whose connection setting is named with blanks around it
+// ("SERVER NAME =x"): the name is not the setting's, and the session would
+// otherwise open without it and fail for another reason.
+void RefuseNamesWithBlanks(const TSettingsText& text);
 
 }  // namespace r10::library

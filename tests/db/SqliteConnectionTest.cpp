@@ -166,6 +166,23 @@ TEST_F(SqliteConnectionTest, AFetchLimitGivesTheFirstRowsAndNeverStandsForTheWho
   EXPECT_EQ(rows(5), 2u);
 }
 
+// The session's tables and sorts live in the system's temporary folder: a
+// full one is said to be so (here the temporary database held to ten pages).
+TEST_F(SqliteConnectionTest, AFullTemporaryFolderIsNamedAsTheCause) {
+  Native().ExecuteNative("PRAGMA temp.max_page_count = 10");
+  std::string error;
+  try {
+    for (int i = 0; i < 2000; ++i)
+      Execute("INSERT INTO K.S (CHAVE, TEXTO) VALUES (1, 'texto longo de linha')");
+  } catch (const Error& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error.find("Não há espaço livre em disco para o trabalho da consulta: a pasta "
+                       "temporária do sistema"),
+            0u)
+      << error;
+}
+
 TEST(PackedRowsTest, RowsComeBackValueForValue) {
   // Every payload, kinds that share one (dates and doubles, the three
   // string kinds), empty texts and bytes, long texts and ragged rows.

@@ -105,7 +105,8 @@ TEST_F(LibraryRuntimeTest, DBSyncXEStoresTheTrimmedConnectionSettings) {
       {"blanks and controls trimmed",
        "SERVER NAME= plant.db \nUSER NAME=\tkarvo\x01\nPASSWORD=  pw  ", "plant.db", "karvo", "pw"},
       {"password with =", "PASSWORD=a=b =c", "", "", "a=b =c"},
-      {"blank before = misses the name", "SERVER NAME =plant.db", "", "", ""},
+      {"a byte-order mark: UTF-8", "\xEF\xBB\xBFSERVER NAME=planta-ção.db\nUSER NAME=jo\xC3\xA3o",
+       "planta-ção.db", "joão", ""},
       {"first of two USER NAME lines", "USER NAME=first\nUSER NAME=second", "", "first", ""},
       {"ANSI text", "USER NAME=jo\xE3o\nPASSWORD=caf\xE9\x80", "", "joão", "café€"},
       {"no line ends at all", "PASSWORD=pw", "", "", "pw"},
@@ -116,6 +117,30 @@ TEST_F(LibraryRuntimeTest, DBSyncXEStoresTheTrimmedConnectionSettings) {
     EXPECT_EQ(Connection().Database(), c.Database) << c.Case;
     EXPECT_EQ(Connection().UserName(), c.UserName) << c.Case;
     EXPECT_EQ(Connection().Password(), c.Password) << c.Case;
+  }
+}
+
+// A setting's name with blanks around it is not the setting's: said so,
+// instead of a session opened without it failing for another reason. The
+// message names the line's name, never its value.
+TEST_F(LibraryRuntimeTest, ASettingNamedWithBlanksIsRefusedByName) {
+  const struct {
+    const char* Text;
+    const char* Name;
+  } cases[] = {
+      {"SERVER NAME =plant.db\nUSER NAME=karvo", "SERVER NAME "},
+      {"SERVER NAME=plant.db\n USER NAME=karvo", " USER NAME"},
+      {"SERVER NAME=plant.db\nPASSWORD =segredo", "PASSWORD "},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    try {
+      runtime.DBSyncXE(c.Text);
+    } catch (const Error& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find(std::string("(\"") + c.Name + "=\")"), std::string::npos) << error;
+    EXPECT_EQ(error.find("segredo"), std::string::npos) << error;
   }
 }
 

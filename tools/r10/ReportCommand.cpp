@@ -18,6 +18,7 @@
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/HostPaths.h"
+#include "platform/Text.h"
 #include "report/PdfDevice.h"
 #include "report_ph/RegistroPH.h"
 #include "session/Configuration.h"
@@ -78,13 +79,25 @@ std::string SettingsText(const Options& options) {
   if (!options.SettingsFile.empty()) {
     text = ReadSettingsFile(options.SettingsFile, library::kSettingsTextLimit) + "\n";
   }
-  // Lines given here come first, so they win over the file's.
+  // Lines given here come first, so they win over the file's. The library
+  // reads the text in the ANSI code page, the command line is UTF-8.
+  const auto ansi = [](const char* option, const std::string& value, bool secret = false) {
+    std::string converted = platform::Utf8ToAnsi(value);
+    if (platform::AnsiToUtf8(converted) != value) {
+      throw Error(std::string(option) + " tem caracteres que o texto de configuração (" +
+                  "página de código ANSI) não representa" +
+                  (secret ? std::string(".") : ": '" + value + "'."));
+    }
+    return converted;
+  };
   std::string given;
-  if (!options.Database.empty()) given += "SERVER NAME=" + options.Database + "\n";
-  if (!options.User.empty()) given += "USER NAME=" + options.User + "\n";
+  if (!options.Database.empty()) {
+    given += "SERVER NAME=" + ansi("--database", options.Database) + "\n";
+  }
+  if (!options.User.empty()) given += "USER NAME=" + ansi("--user", options.User) + "\n";
   if (auto password = platform::EnvironmentValue(kPasswordVariable);
       password && !password->empty()) {
-    given += "PASSWORD=" + *password + "\n";
+    given += "PASSWORD=" + ansi(kPasswordVariable, *password, true) + "\n";
   }
   if (!options.Company.empty()) given += "DEFAULT COMPANY=" + options.Company + "\n";
   return given + text;

@@ -89,6 +89,15 @@ std::string OracleMessage(const std::string& message) {
 }
 
 [[noreturn]] void Raise(sqlite3* db) {
+  // A report writes only the session's tables and its sorts, which live in
+  // the system's temporary folder: "database or disk is full" names the
+  // wrong file.
+  if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) {
+    throw Error(
+        "Não há espaço livre em disco para o trabalho da consulta: a pasta temporária do sistema "
+        "(TMPDIR, TEMP), ou o disco do banco de dados, está cheia (" +
+        std::string(sqlite3_errmsg(db)) + ").");
+  }
   throw Error(OracleMessage(sqlite3_errmsg(db)));
 }
 
