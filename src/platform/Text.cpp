@@ -300,6 +300,11 @@ Folded Fold(std::string_view text) {
   return folded;
 }
 
+// Whether character `k` is one byte of the text (not a folded one).
+bool Single(const Folded& folded, std::size_t k) {
+  return folded.Starts[k + 1] - folded.Starts[k] == 1;
+}
+
 bool WordAt(const std::string& chars, std::size_t at, std::string_view word) {
   return chars.compare(at, word.size(), word) == 0;
 }
@@ -330,11 +335,19 @@ std::string MaskSecrets(std::string_view text) {
         end = std::min(chars.find_first_of("\r\n", secret), chars.size());
       }
     } else if (WordAt(chars, i, "IDENTIFIED")) {
-      const std::size_t by = skipBlanks(i + 10);
-      if (by > i + 10 && WordAt(chars, by, "BY") && skipBlanks(by + 2) > by + 2) {
-        secret = skipBlanks(by + 2);
+      // A statement's words are parted by ASCII blanks alone: any other
+      // character belongs to the password.
+      const auto skipAsciiBlanks = [&](std::size_t k) {
+        while (k < chars.size() && (chars[k] == ' ' || chars[k] == '\t') && Single(folded, k))
+          ++k;
+        return k;
+      };
+      const std::size_t by = skipAsciiBlanks(i + 10);
+      if (by > i + 10 && WordAt(chars, by, "BY") && skipAsciiBlanks(by + 2) > by + 2) {
+        secret = skipAsciiBlanks(by + 2);
         end = secret;
-        while (end < chars.size() && static_cast<unsigned char>(chars[end]) > 0x20)
+        while (end < chars.size() &&
+               !(Single(folded, end) && static_cast<unsigned char>(chars[end]) <= 0x20))
           ++end;
       }
     }

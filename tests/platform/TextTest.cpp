@@ -109,6 +109,10 @@ TEST(MaskSecretsTest, PasswordsAndRolePasswordsNeverSurvive) {
       {"SET ROLE KARVO_USER IDENTIFIED BY Segredo2024; x",
        "SET ROLE KARVO_USER IDENTIFIED BY *** x"},
       {"set role r identified  by\tsegredo", "set role r identified  by\t***"},
+      // Only ASCII blanks part a statement's words: a no-break space
+      // belongs to the password, wherever it stands.
+      {"IDENTIFIED BY\t\xC2\xA0segredo x", "IDENTIFIED BY\t*** x"},
+      {"IDENTIFIED BY seg\xC2\xA0redo x", "IDENTIFIED BY *** x"},
       // Nothing secret: unchanged.
       {"ORA-01017: invalid username/password; logon denied",
        "ORA-01017: invalid username/password; logon denied"},

@@ -93,19 +93,22 @@ TEST(ArgumentsTest, TheOutputMayNotBeAFileTheRunReads) {
   std::ofstream(settings) << "SERVER NAME=plant.db";
   std::filesystem::create_directory(folder.Path() / "sub");
   std::filesystem::create_hard_link(plant, folder.Path() / "hard.db");
-  std::filesystem::create_directory_symlink(folder.Path(), folder.Path() / "link");
   // The plant file, its journal still to come, the settings, the program.
   const std::vector<std::string> inputs = {plant.string(), plant.string() + "-journal",
                                            settings.string(), RunningProgram(), ""};
   ASSERT_FALSE(RunningProgram().empty());
-  const std::string refused[] = {plant.string(),
-                                 settings.string(),
-                                 (folder.Path() / "sub" / ".." / "plant.db").string(),
-                                 (folder.Path() / "hard.db").string(),
-                                 (folder.Path() / "link" / "plant.db").string(),
-                                 (folder.Path() / "sub" / ".." / "plant.db-journal").string(),
-                                 (folder.Path() / "link" / "plant.db-journal").string(),
-                                 RunningProgram()};
+  std::vector<std::string> refused = {plant.string(),
+                                      settings.string(),
+                                      (folder.Path() / "sub" / ".." / "plant.db").string(),
+                                      (folder.Path() / "hard.db").string(),
+                                      (folder.Path() / "sub" / ".." / "plant.db-journal").string(),
+                                      RunningProgram()};
+#ifndef _WIN32
+  // Through a link to the folder (Wine makes none).
+  std::filesystem::create_directory_symlink(folder.Path(), folder.Path() / "link");
+  refused.push_back((folder.Path() / "link" / "plant.db").string());
+  refused.push_back((folder.Path() / "link" / "plant.db-journal").string());
+#endif
   for (const std::string& output : refused) {
     SCOPED_TRACE(output);
     EXPECT_THAT(
