@@ -213,6 +213,7 @@ void TCF_Preview7::GeraPaginas() {
   auto generation = std::make_shared<Generation>();
   generation->Generator = std::make_unique<report::Generator>(*report_, options_);
   generation_ = generation;
+  erroGeracao_.clear();
   achado_.reset();
   ppViewer1->SetMarks({});
   ppViewer1->SetPages(generation->Pages);
@@ -236,7 +237,12 @@ bool TCF_Preview7::GeraUmaPagina(const std::shared_ptr<Generation>& generation) 
   bool more = false;
   try {
     more = generation->Generator->NextPage(page);
+  } catch (const std::exception& e) {
+    erroGeracao_ = e.what();
+    StopGeneration();
+    throw;
   } catch (...) {
+    erroGeracao_ = "Erro ao gerar as páginas do relatório.";
     StopGeneration();
     throw;
   }
@@ -257,6 +263,26 @@ bool TCF_Preview7::GeraUmaPagina(const std::shared_ptr<Generation>& generation) 
   return false;
 }
 
+bool TCF_Preview7::GeraPaginasAte(std::size_t count) {
+  const std::shared_ptr<Generation> generation = generation_;
+  if (generation == nullptr || generation->Generator == nullptr ||
+      generation->Pages->size() >= count) {
+    return true;
+  }
+  Andamento andamento(*this, "Gerando páginas");
+  while (generation->Pages->size() < count) {
+    const std::string text =
+        "Gerando página " + std::to_string(generation->Pages->size() + 1) + "…";
+    L_Status->SetCaption(text);
+    if (!andamento.Passo(text)) {
+      L_Status->SetCaption(ppViewer1->StatusText());
+      return false;
+    }
+    if (!GeraUmaPagina(generation)) break;
+  }
+  return true;
+}
+
 void TCF_Preview7::StopGeneration() {
   if (generation_ == nullptr) return;
   const bool unfinished = generation_->Generator != nullptr;
@@ -273,6 +299,7 @@ void TCF_Preview7::NumEdit1Exit(ui::Component&) {
       number > std::numeric_limits<std::int32_t>::max()) {
     throw Error("'" + text + "' is not a valid integer value");
   }
+  if (number > 0) GeraPaginasAte(static_cast<std::size_t>(number));
   ppViewer1->GotoPage(number);
 }
 
@@ -297,6 +324,7 @@ void TCF_Preview7::NumEdit1KeyDown(ui::Component& sender, ui::VirtualKey& key,
       break;
     case ui::VkPageDown:
       if (y == bottom) {
+        GeraPaginasAte(static_cast<std::size_t>(view.PageIndex()) + 2);
         view.NextPage();
         view.SetScroll(view.ScrollX(), 0);
       } else {
@@ -305,6 +333,7 @@ void TCF_Preview7::NumEdit1KeyDown(ui::Component& sender, ui::VirtualKey& key,
       break;
     case ui::VkEnd:
       if (ctrlOnly) {
+        GeraPaginasAte();
         view.LastPage();
       } else {
         view.SetScroll(view.ScrollX(), bottom);
@@ -375,10 +404,12 @@ void TCF_Preview7::SpeedButton4Click(ui::Component&) {
 }
 
 void TCF_Preview7::SpeedButton5Click(ui::Component&) {
+  GeraPaginasAte(static_cast<std::size_t>(ppViewer1->PageIndex()) + 2);
   ppViewer1->NextPage();
 }
 
 void TCF_Preview7::SpeedButton6Click(ui::Component&) {
+  GeraPaginasAte();
   ppViewer1->LastPage();
 }
 
@@ -387,7 +418,11 @@ void TCF_Preview7::B_ImprimeClick(ui::Component&) {
     OnImprime(*this);
     return;
   }
-  if (generation_ == nullptr) return;  // nothing made yet, or generation stopped
+  if (generation_ == nullptr) {
+    // Making the pages failed: the pages made so far are not the report.
+    if (!erroGeracao_.empty()) App().ShowMessageBox(erroGeracao_, ui::MessageKind::Error);
+    return;  // nothing made yet, or generation stopped
+  }
   ReportPages pages;
   pages.Pages = generation_->Pages;
   if (generation_->Generator != nullptr) {

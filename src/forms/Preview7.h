@@ -114,6 +114,10 @@ class TCF_Preview7 : public ui::Form {
   // Makes the next page; false once there are no more to make.
   bool GeraUmaPagina(const std::shared_ptr<Generation>& generation);
   void StopGeneration();
+  // Makes the pages up to the `count`th (all of them: none given) before a
+  // move to a page not made yet, its progress shown and Esc cancelling.
+  // False when the user cancelled.
+  bool GeraPaginasAte(std::size_t count = static_cast<std::size_t>(-1));
   // Finds the next hit of the text from the hit shown last, or from the top
   // of the page shown, to the end of the report (making pages not made
   // yet), then from the first page on.
@@ -128,6 +132,9 @@ class TCF_Preview7 : public ui::Form {
   bool Executed = false;  // NOLINT(readability-identifier-naming)
   std::string textoLocalizar_;
   std::optional<ui::viewer::TextHit> achado_;
+  // Why making the pages stopped, as the preview showed it: "Imprime" says
+  // it again instead of printing the pages made so far.
+  std::string erroGeracao_;
 };
 
 // The preview window shown by TCF_Print_Form7::Preview, while it is shown.

@@ -74,47 +74,38 @@ namespace {
 
 // The owner is disabled and the progress window shown for as long as the
 // job runs, and both are undone on every way out.
-class Andamento {
- public:
-  explicit Andamento(ui::Form& owner)
-      : owner_(owner),
-        wasEnabled_(owner.Enabled()),
-        window_(owner.App().CreateForm<TF_Imprimindo>()) {
-    try {
-      window_.Show();
-    } catch (...) {
-      owner_.App().FreeForm(window_);
-      throw;
-    }
-    owner_.SetEnabled(false);
-  }
-  ~Andamento() {
-    // The owner first, so that the window going away hands it the focus.
-    owner_.SetEnabled(wasEnabled_);
-    window_.Hide();
-    owner_.App().FreeForm(window_);
-  }
-  Andamento(const Andamento&) = delete;
-  Andamento& operator=(const Andamento&) = delete;
-
-  // Shows `text` and lets the user act; false once the job is cancelled.
-  bool Passo(const std::string& text) {
-    window_.Mostra(text);
-    owner_.App().ProcessMessages();
-    return !window_.Cancelado();
-  }
-
- private:
-  ui::Form& owner_;
-  bool wasEnabled_;
-  TF_Imprimindo& window_;
-};
-
 std::string Of(int n, int total) {
   return std::to_string(n) + " de " + std::to_string(total);
 }
 
 }  // namespace
+
+Andamento::Andamento(ui::Form& owner, const std::string& caption)
+    : owner_(owner),
+      wasEnabled_(owner.Enabled()),
+      window_(owner.App().CreateForm<TF_Imprimindo>()) {
+  window_.SetCaption(caption);
+  try {
+    window_.Show();
+  } catch (...) {
+    owner_.App().FreeForm(window_);
+    throw;
+  }
+  owner_.SetEnabled(false);
+}
+
+Andamento::~Andamento() {
+  // The owner first, so that the window going away hands it the focus.
+  owner_.SetEnabled(wasEnabled_);
+  window_.Hide();
+  owner_.App().FreeForm(window_);
+}
+
+bool Andamento::Passo(const std::string& text) {
+  window_.Mostra(text);
+  owner_.App().ProcessMessages();
+  return !window_.Cancelado();
+}
 
 bool ImprimeRelatorio(ui::Form& owner, ui::PrintDialog& dialog, ReportPages& pages,
                       int currentPage) {

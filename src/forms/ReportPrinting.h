@@ -48,6 +48,25 @@ class TF_Imprimindo : public ui::Form {
   bool cancelado_ = false;
 };
 
+// The progress window of a long job over its owner, which waits disabled
+// until the job ends: each step shows its text and lets the user act;
+// "Cancelar", Esc or closing the window cancels.
+class Andamento {
+ public:
+  explicit Andamento(ui::Form& owner, const std::string& caption = "Imprimindo");
+  ~Andamento();
+  Andamento(const Andamento&) = delete;
+  Andamento& operator=(const Andamento&) = delete;
+
+  // Shows `text` and lets the user act; false once the job is cancelled.
+  bool Passo(const std::string& text);
+
+ private:
+  ui::Form& owner_;
+  bool wasEnabled_;
+  TF_Imprimindo& window_;
+};
+
 // Shows `dialog` for the report and prints what the user chose. Returns
 // false when the user cancelled the dialog or the job; errors of the
 // printer or the file are r10::Error and leave no job and no file behind.

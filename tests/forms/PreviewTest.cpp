@@ -11,6 +11,7 @@
 #include "forms/Localizar.h"
 #include "forms/Preview7.h"
 #include "forms/PrintForm7.h"
+#include "forms/ReportPrinting.h"
 #include "platform/Error.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
@@ -385,6 +386,93 @@ TEST_F(PreviewFindTest, ThePopUpMenuOffersFindAndFindNextWithTheirKeys) {
     user.Choose(*preview.Localizar1);
     EXPECT_EQ(HitText(), "Linha 300");
   });
+}
+
+// A move to a page not made yet makes the pages up to it first, its
+// progress in the status line and in a window whose Esc stops it; the page
+// box then shows the page shown.
+TEST_F(PreviewTest, AMoveToAPageNotMadeYetMakesThePagesUpToIt) {
+  const struct {
+    const char* Name;
+    std::function<void(TCF_Preview7&)> Move;
+    int Page;
+  } cases[] = {
+      {"\"Última página\"", [&](TCF_Preview7& p) { user.Click(*p.SpeedButton6); }, 8},
+      {"Ctrl+End", [&](TCF_Preview7&) { user.PressKey(ui::VkEnd, ui::ssCtrl); }, 8},
+      {"a typed page",
+       [&](TCF_Preview7&) {
+         user.Type("\b5");
+         user.PressKey(ui::VkReturn);
+       },
+       5},
+      {"\"Próxima página\"", [&](TCF_Preview7& p) { user.Click(*p.SpeedButton5); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCF_Preview7& shown = app.CreateForm<TCF_Preview7>();
+    std::string seen;
+    backend.AnswerNextModal([&](ui::Form&) {
+      ASSERT_EQ(shown.ppViewer1->PageCount(), 1) << "only page 1 made";
+      c.Move(shown);
+      seen = std::to_string(shown.ppViewer1->AbsolutePageNo()) + "/" + shown.NumEdit1->Text();
+      user.PressKey(ui::VkEscape);
+    });
+    shown.Execute(pages.report);
+    EXPECT_EQ(seen, std::to_string(c.Page) + "/" + std::to_string(c.Page));
+    app.FreeForm(shown);
+  }
+}
+
+// The pages' progress shows in the status line and in a window; Esc there
+// stops at the page made last, which is shown.
+TEST_F(PreviewTest, EscWhileThePagesAreMadeForAMoveStopsAtThePageMadeLast) {
+  std::string progress;
+  std::string seen;
+  int made = 0;
+  int shownPage = 0;
+  Run([&] {
+    app.Post([&] {
+      for (const auto& form : app.Forms())
+        if (auto* window = dynamic_cast<TF_Imprimindo*>(form.get()))
+          progress = window->Caption() + ": " + preview.L_Status->Caption();
+      user.PressKey(ui::VkEscape);
+    });
+    user.Click(*preview.SpeedButton6);
+    // The pages go on being made in the background, as before the move.
+    made = View().PageCount();
+    shownPage = View().AbsolutePageNo();
+    seen = preview.NumEdit1->Text();
+    EXPECT_TRUE(preview.Enabled());
+    user.PressKey(ui::VkEscape);
+  });
+  EXPECT_EQ(progress.rfind("Gerando páginas: Gerando página ", 0), 0u) << progress;
+  EXPECT_LT(shownPage, NumberedLines::kPages) << "the move stopped short of the last page";
+  EXPECT_LE(shownPage, made);
+  EXPECT_EQ(seen, std::to_string(shownPage)) << "the box shows the page shown";
+}
+
+// Making the pages failed: "Imprime" says so again, in the same words,
+// and prints nothing.
+TEST_F(PreviewTest, ImprimeAfterAPageMakingErrorShowsThatError) {
+  report::Report failing;
+  failing.PaperWidth = 100000;
+  failing.PaperHeight = 300000;
+  failing.Source = &pages.lines;
+  int rows = 0;
+  failing.AddDetail(5000).BeforePrint = [&rows] {
+    if (++rows == 200) throw Error("A página 4 não pôde ser feita.");
+  };
+  backend.AnswerNextModal([&](ui::Form&) {
+    FinishPages();
+    user.Click(*preview.B_Imprime);
+    user.PressKey(ui::VkEscape);
+  });
+  preview.Execute(failing);
+  const auto& shown = backend.MessageBoxes.Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Text, shown[1].Text);
+  EXPECT_NE(shown[1].Text.find("A página 4 não pôde ser feita."), std::string::npos);
+  EXPECT_EQ(shown[1].Kind, ui::MessageKind::Error);
 }
 
 // The base print form's Preview: made per use, released after it, also
