@@ -86,9 +86,10 @@ int Run(int halfCarcasses, const std::string& out) {
   };
   layout.ppSummaryBand2->BeforePrint = [&] {
     legend.Close();
-    legend.SetRows(
-        {{Value::Text("União Europeia"), Value::Text("5,50 a 5,99"), Value::Text("Faixa de pH")},
-         {Value::Text("Mercado Interno"), Value::Text("até 6,20"), Value::Text("Faixa de pH")}});
+    legend.SetRows({{Value::Text("União Europeia"), Value::Text("5,50 a 5,99"),
+                     Value::Text("Faixa de pH"), Value::Number(0)},
+                    {Value::Text("Mercado Interno"), Value::Text("até 6,20"),
+                     Value::Text("Faixa de pH"), Value::Number(0)}});
   };
   layout.ppSummaryBand1->BeforePrint = [&] {
     reasons.Close();

@@ -81,23 +81,59 @@ void ChamberRows::AddSummed(db::RowSet& source, const std::string& quantity,
   Load(std::move(defs), std::move(rows));
 }
 
-void ChamberRows::AddDistinct(db::RowSet& source, const std::string& orderBy) {
+void ChamberRows::AddDistinctByState(db::RowSet& source, const std::string& orderBy,
+                                     const std::string& state, const std::string& heading) {
   if (!TakeColumns(source)) return;
   std::vector<db::FieldDef> defs = Defs();
-  std::vector<std::vector<db::Variant>> rows = Rows();
-  for (std::vector<db::Variant>& row : RowsOf(source))
-    if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(std::move(row));
+  if (IndexOf(defs, heading) == defs.size()) {
+    db::FieldDef def;
+    def.Name = heading;
+    def.Type = db::FieldType::Integer;
+    defs.push_back(std::move(def));
+    Load(defs, Rows());
+  }
+  const std::size_t h = IndexOf(defs, heading);
+  const std::size_t s = IndexOf(defs, state);
   const std::size_t key = IndexOf(defs, orderBy);
-  if (key < defs.size()) {
-    // Nulls last, as the server orders them ascending.
-    std::stable_sort(rows.begin(), rows.end(), [key](const auto& a, const auto& b) {
-      if (a[key].IsEmptyOrNull() || b[key].IsEmptyOrNull())
-        return !a[key].IsEmptyOrNull() && b[key].IsEmptyOrNull();
-      if (a[key].IsNumeric() && b[key].IsNumeric()) return a[key].AsFloat() < b[key].AsFloat();
-      return a[key].AsString() < b[key].AsString();
-    });
+  // The rows held so far by state, in the order the states came, without
+  // their heading rows.
+  std::vector<std::pair<db::Variant, std::vector<std::vector<db::Variant>>>> states;
+  const auto add = [&](std::vector<db::Variant> row) {
+    row[h] = db::Variant::Integer(0);
+    const db::Variant value = s < row.size() ? row[s] : db::Variant::Null();
+    auto it = std::find_if(states.begin(), states.end(),
+                           [&](const auto& held) { return held.first == value; });
+    if (it == states.end()) it = states.insert(states.end(), {value, {}});
+    if (std::find(it->second.begin(), it->second.end(), row) == it->second.end())
+      it->second.push_back(std::move(row));
+  };
+  for (std::vector<db::Variant>& row : Rows())
+    if (!(row[h] == db::Variant::Integer(1))) add(std::move(row));
+  for (std::vector<db::Variant>& row : RowsOf(source))
+    add(std::move(row));
+  std::vector<std::vector<db::Variant>> rows;
+  for (auto& [value, held] : states) {
+    SortBy(held, key);
+    if (!rows.empty() && !held.empty()) {
+      std::vector<db::Variant> lead = held.front();
+      lead[h] = db::Variant::Integer(1);
+      rows.push_back(std::move(lead));
+    }
+    for (auto& row : held)
+      rows.push_back(std::move(row));
   }
   Load(std::move(defs), std::move(rows));
+}
+
+void ChamberRows::SortBy(std::vector<std::vector<db::Variant>>& rows, std::size_t key) {
+  if (rows.empty() || key >= rows.front().size()) return;
+  // Nulls last, as the server orders them ascending.
+  std::stable_sort(rows.begin(), rows.end(), [key](const auto& a, const auto& b) {
+    if (a[key].IsEmptyOrNull() || b[key].IsEmptyOrNull())
+      return !a[key].IsEmptyOrNull() && b[key].IsEmptyOrNull();
+    if (a[key].IsNumeric() && b[key].IsNumeric()) return a[key].AsFloat() < b[key].AsFloat();
+    return a[key].AsString() < b[key].AsString();
+  });
 }
 
 }  // namespace r10::report_ph

@@ -145,7 +145,8 @@ void TDadosRelatorio::AbreLegenda() {
     Q_Legenda.ParamByName("ID_HISTORICO_ABERTURA_CAMARA").SetAsFloat(abertura);
     Q_Legenda.ParamByName("ID_CAMARA").SetAsFloat(camara);
     Reopen(CDS_Legenda);
-    LegendaCamara.AddDistinct(CDS_Legenda, "CLASSIFICACAO_RASTREABILIDADE");
+    LegendaCamara.AddDistinctByState(CDS_Legenda, "CLASSIFICACAO_RASTREABILIDADE", "MATURACAO",
+                                     kCabecalhoLegenda);
   }
 }
 

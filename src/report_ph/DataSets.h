@@ -69,7 +69,8 @@ class TDadosRelatorio {
   db::DataSet cdsLegendaAnomalias{qLegendaAnomalias};
   db::Query Q_Anomalias;
   // What the chamber's totals and legend print: CDS_Total and CDS_Legenda
-  // over every opening of the chamber.
+  // over every opening of the chamber (the legend's rows once each, a block
+  // per maturation state, each after the first under its own heading row).
   ChamberRows TotalCamara;
   ChamberRows LegendaCamara;
 

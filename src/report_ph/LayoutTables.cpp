@@ -1,5 +1,11 @@
 // The document's tables: the measurement rows with their heading row, the
 // totals by status with the pH legend, and the disqualification reasons.
+#include <array>
+
+#include "platform/Error.h"
+#include "report/Pipeline.h"
+#include "report/Value.h"
+#include "report_ph/ChamberRows.h"
 #include "report_ph/Layout.h"
 #include "report_ph/LayoutParts.h"
 
@@ -177,11 +183,39 @@ void TLayoutRelatorio::BuildTotals(report::Pipeline& totals, report::Pipeline& l
 
   Band& legendRow = Named(ppChildReport4->AddDetail(Mm(3.70)), "ppDetailBand4");
   ppDetailBand4 = &legendRow;
-  AddBox(legendRow, "ppShape22", {0.00, 0.00, 103.98, 3.70}).Filled = false;
-  AddField(legendRow, "ppDBText13", legend, "DESCRICAO", {1.32, 0.27, 69.59, 2.91}, {7});
-  AddRule(legendRow, "ppLine7", {72.23, 0.00, 0.27, 3.70}, report::Line::Position::Left);
-  AddField(legendRow, "ppDBText14", legend, "PH", {74.61, 0.27, 27.52, 2.91},
-           {7, kPlain, Align::Right});
+  const std::array<report::Element*, 4> row = {
+      &AddBox(legendRow, "ppShape22", {0.00, 0.00, 103.98, 3.70}),
+      &AddField(legendRow, "ppDBText13", legend, "DESCRICAO", {1.32, 0.27, 69.59, 2.91}, {7}),
+      &AddRule(legendRow, "ppLine7", {72.23, 0.00, 0.27, 3.70}, report::Line::Position::Left),
+      &AddField(legendRow, "ppDBText14", legend, "PH", {74.61, 0.27, 27.52, 2.91},
+                {7, kPlain, Align::Right})};
+  static_cast<report::Shape*>(row[0])->Filled = false;
+  // A chamber whose openings differ in maturation: the rows of each state
+  // after the first come under a heading row of their own, the legend's
+  // column heads again with that state's caption.
+  const std::array<report::Element*, 4> heading = {
+      &AddBox(legendRow, "ppShape49", {0.00, 0.00, 72.50, 5.03}),
+      &AddBox(legendRow, "ppShape50", {72.23, 0.00, 31.75, 5.03}),
+      &AddLabel(legendRow, "ppLabel50", "Descrição", {1.32, 1.06, 12.70, 3.18},
+                {8, kPlain, Align::Left, kAuto}),
+      &AddField(legendRow, "ppDBText40", legend, "DESCRICAO_PH", {74.61, 1.06, 27.52, 3.18},
+                {8, kPlain, Align::Right})};
+  for (report::Element* element : heading)
+    element->Visible = false;
+  legendRow.BeforePrint = [&legend, &legendRow, row, heading] {
+    bool lead = false;
+    try {
+      const report::Value value = legend.FieldValue(kCabecalhoLegenda);
+      lead = value.GetKind() == report::Value::Kind::Number && value.AsNumber() == 1;
+    } catch (const Error&) {
+      // A legend without heading rows.
+    }
+    for (report::Element* element : row)
+      element->Visible = !lead;
+    for (report::Element* element : heading)
+      element->Visible = lead;
+    legendRow.Height = Mm(lead ? 5.03 : 3.70);
+  };
 }
 
 void TLayoutRelatorio::BuildReasons(report::Pipeline& reasons) {

@@ -152,6 +152,7 @@ TEST_F(ReportDataTest, AChambersTotalsAndLegendCoverEveryOpeningItLists) {
                  "ID_HISTORICO_ABERTURA_CAMARA % 2 = " +
                  std::to_string(d.Parity));
   }
+  plant.Change("UPDATE \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = 0");
   plant.Change(
       "UPDATE \"KARVO_PEC.REGISTRO_ABATE\" SET PROCEDENCIA_PH = (SELECT MIN(ID_DESTINO_ABATE) "
       "FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" I WHERE I.ID_REGISTRO_ABATE = "
@@ -219,6 +220,91 @@ TEST_F(ReportDataTest, AChambersTotalsAndLegendCoverEveryOpeningItLists) {
   for (totals.First(); !totals.Eof(); totals.Next())
     firstChamber = static_cast<std::size_t>(totals.FieldByName("QTDE_TOTAL").AsFloat());
   EXPECT_EQ(firstChamber, dados.cds_RelatorioItem.RecordCount());
+}
+
+// The last chamber is opened twice. Its legend holds every row once, in
+// order of traceability class; when its openings differ in maturation, a
+// block per state in the order of the openings, each after the first led by
+// a heading row (H) that carries the state's caption.
+TEST_F(ReportDataTest, AChambersLegendHoldsEachRowOnceInABlockPerMaturationState) {
+  // SECOND stands for the id of the opening the run lists second.
+  const struct {
+    const char* Name;
+    const char* Destination;  // of each half carcass: 1 UE (class A), 5 MI (class C)
+    const char* Matured;      // which openings are matured
+    Rows Expected;            // description|pH|caption
+  } cases[] = {
+      {"one destination, one state",
+       "1",
+       "0 = 1",
+       {"UE - União Europeia|>= 5,40 E <= 5,80|pH Aceito"}},
+      {"a destination per opening, one state",
+       "CASE WHEN ID_HISTORICO_ABERTURA_CAMARA = SECOND THEN 1 ELSE 5 END",
+       "1 = 1",
+       {"UE - União Europeia|>= 5,40 E <= 6,00|pH Aceito Maturacao",
+        "MI - Mercado Interno|>= 5,30|pH Aceito Maturacao"}},
+      {"one destination, the second opening matured",
+       "1",
+       "ID_HISTORICO_ABERTURA_CAMARA = SECOND",
+       {"UE - União Europeia|>= 5,40 E <= 5,80|pH Aceito", "H|pH Aceito Maturacao",
+        "UE - União Europeia|>= 5,40 E <= 6,00|pH Aceito Maturacao"}},
+      {"two destinations in the first opening, the first matured",
+       "CASE WHEN ID_HISTORICO_ABERTURA_CAMARA <> SECOND AND ID_REGISTRO_ABATE % 2 = 0 THEN 5 "
+       "ELSE 1 END",
+       "ID_HISTORICO_ABERTURA_CAMARA <> SECOND",
+       {"UE - União Europeia|>= 5,40 E <= 6,00|pH Aceito Maturacao",
+        "MI - Mercado Interno|>= 5,30|pH Aceito Maturacao", "H|pH Aceito",
+        "UE - União Europeia|>= 5,40 E <= 5,80|pH Aceito"}},
+  };
+  const TEscolhasRelatorio escolhas{1, 45572, 2};
+  PreparaFiltroCamara(Connection(), {}, filtros);
+  PreparaFiltroLote(Connection(), {}, filtros);
+  PreparaFiltroProcedencia(Connection(), {}, filtros);
+  std::string second;
+  {
+    TDadosRelatorio dados(Connection());
+    dados.AbreRelatorio(escolhas, filtros);
+    ASSERT_EQ(dados.cds_Relatorio.RecordCount(), 4u);
+    dados.cds_Relatorio.MoveTo(3);
+    const std::string first = dados.cds_Relatorio.FieldByName("ID_CAMARA").AsString();
+    dados.cds_Relatorio.MoveTo(4);
+    ASSERT_EQ(dados.cds_Relatorio.FieldByName("ID_CAMARA").AsString(), first);
+    second = dados.cds_Relatorio.FieldByName("ID_HISTORICO_ABERTURA_CAMARA").AsString();
+  }
+  const auto withSecond = [&](std::string text) {
+    for (std::size_t at; (at = text.find("SECOND")) != std::string::npos;)
+      text.replace(at, 6, second);
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    plant.Change("UPDATE \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" SET ID_DESTINO_ABATE = " +
+                 withSecond(c.Destination));
+    plant.Change("UPDATE \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA\" SET MATURACAO = CASE WHEN " +
+                 withSecond(c.Matured) + " THEN 1 ELSE 0 END");
+    plant.Change(
+        "UPDATE \"KARVO_PEC.REGISTRO_ABATE\" SET PROCEDENCIA_PH = (SELECT MIN(ID_DESTINO_ABATE) "
+        "FROM \"KARVO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM\" I WHERE I.ID_REGISTRO_ABATE = "
+        "\"KARVO_PEC.REGISTRO_ABATE\".ID_REGISTRO_ABATE), PROCEDENCIA_PH_B = NULL");
+    TDadosRelatorio dados(Connection());
+    dados.AbreRelatorio(escolhas, filtros);
+    dados.PreparaLegendas(escolhas, filtros);
+    for (std::size_t recNo : {3u, 4u}) {
+      dados.cds_Relatorio.MoveTo(recNo);
+      dados.ppDetailBand1BeforePrint(escolhas, filtros);
+    }
+    dados.AbreLegenda();
+    Rows printed;
+    ChamberRows& rows = dados.LegendaCamara;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+      const std::string caption = rows.FieldByName("DESCRICAO_PH").AsString();
+      printed.push_back(rows.FieldByName(kCabecalhoLegenda).AsInteger() == 1
+                            ? "H|" + caption
+                            : rows.FieldByName("DESCRICAO").AsString() + "|" +
+                                  rows.FieldByName("PH").AsString() + "|" + caption);
+    }
+    EXPECT_EQ(printed, c.Expected);
+  }
 }
 
 // Runs each task on a thread of its own before Post returns: every read

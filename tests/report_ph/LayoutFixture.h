@@ -86,7 +86,7 @@ struct RelatorioDay : RelatorioPipelines {
     totalsOf[3] = {{T("Mercado Interno"), N(0), N(1), N(1)}};
     batchesOf[10] = {{N(7)}, {N(8)}};
     batchesOf[20] = {{N(0)}, {N(9)}};
-    legendOf[10] = {{T("União Europeia"), T("5,50 a 5,99"), T("Faixa de pH")}};
+    legendOf[10] = {{T("União Europeia"), T("5,50 a 5,99"), T("Faixa de pH"), N(0)}};
     reasonRows = {{N(12), T("Hematoma"), N(1)}, {N(15), T("Contusão"), N(2)}};
 
     // What the lead's band handlers do with the real data sets.

@@ -5,10 +5,12 @@
 #include "LayoutFixture.h"
 #include "report/Golden.h"
 #include "report/TextDump.h"
+#include "report_ph/LayoutParts.h"
 
 namespace r10::report_ph {
 namespace {
 
+using layout::Mm;
 using report::Page;
 using report::RectOp;
 using report::TextOp;
@@ -221,13 +223,40 @@ TEST(LayoutTest, EmptyDataSetsLeaveOutTheirTablesWholly) {
 
 TEST(LayoutTest, LegendIsHeadedByTheFirstRangeCaptionAndAbsentWithoutRows) {
   RelatorioDay day;
-  day.legendOf[10] = {{T("União Europeia"), T("5,50 a 5,99"), T("Faixa de pH")},
-                      {T("Mercado Interno"), T("até 6,20"), T("Outra faixa")}};
+  day.legendOf[10] = {{T("União Europeia"), T("5,50 a 5,99"), T("Faixa de pH"), N(0)},
+                      {T("Mercado Interno"), T("até 6,20"), T("Outra faixa"), N(0)}};
   const auto pages = day.Pages();
   EXPECT_EQ(TextsOf(pages[0], "Faixa de pH").size(), 1u);
   EXPECT_TRUE(TextsOf(pages[0], "Outra faixa").empty());
   EXPECT_EQ(TextsOf(pages[0], "até 6,20").size(), 1u);
   EXPECT_TRUE(TextsOf(pages[1], "Legenda").empty());  // chamber 20 has no legend rows
+}
+
+// A chamber whose openings differ in maturation: the second state's rows
+// come under a heading row of their own with that state's caption, a taller
+// row that shows neither its description nor its range.
+TEST(LayoutTest, EachMaturationStateOfTheLegendAfterTheFirstComesUnderItsOwnHeading) {
+  RelatorioDay day;
+  day.legendOf[10] = {
+      {T("UE - União Europeia"), T(">= 5,40 E <= 5,80"), T("pH Aceito"), N(0)},
+      {T("UE - União Europeia"), T(">= 5,40 E <= 6,00"), T("pH Aceito Maturacao"), N(1)},
+      {T("UE - União Europeia"), T(">= 5,40 E <= 6,00"), T("pH Aceito Maturacao"), N(0)},
+      {T("MI - Mercado Interno"), T(">= 5,30"), T("pH Aceito Maturacao"), N(0)}};
+  const auto pages = day.Pages();
+  const Page& page = pages[0];
+  EXPECT_EQ(TextsOf(page, "pH Aceito").size(), 1u);
+  EXPECT_EQ(TextsOf(page, "pH Aceito Maturacao").size(), 1u);
+  EXPECT_EQ(TextsOf(page, "Descrição").size(), 2u);
+  EXPECT_EQ(TextsOf(page, ">= 5,40 E <= 6,00").size(), 1u);
+  const auto europe = TextsOf(page, "UE - União Europeia");
+  ASSERT_EQ(europe.size(), 2u);
+  const TextOp* matured = TextsOf(page, "pH Aceito Maturacao")[0];
+  EXPECT_GT(matured->Baseline, europe[0]->Baseline);
+  EXPECT_LT(matured->Baseline, europe[1]->Baseline);
+  EXPECT_EQ(europe[1]->Baseline - europe[0]->Baseline, Mm(3.70) + Mm(5.03));
+  EXPECT_EQ(TextsOf(page, "MI - Mercado Interno")[0]->Baseline - europe[1]->Baseline, Mm(3.70));
+  // The heading row's caption in the title's font.
+  EXPECT_EQ(matured->Font.sizeCentiPt, TextsOf(page, "pH Aceito")[0]->Font.sizeCentiPt);
 }
 
 TEST(LayoutTest, EmissionDateFollowsItsElementsVisibilityOnEveryPage) {

@@ -18,7 +18,7 @@ struct RelatorioPipelines {
                                 "VALOR_PH", "IDADE", "SEXO", "PESO_BANDA", "PESO_TOTAL",
                                 "ACABAMENTO", "STATUS", "ANOMALIAS"}};
   report::MemoryPipeline totals{{"STATUS", "SITUACAO", "QUANTIDADE", "QTDE_TOTAL"}};
-  report::MemoryPipeline legend{{"DESCRICAO", "PH", "DESCRICAO_PH"}};
+  report::MemoryPipeline legend{{"DESCRICAO", "PH", "DESCRICAO_PH", "CABECALHO_LEGENDA"}};
   report::MemoryPipeline batches{{"LOTE"}};
   report::MemoryPipeline reasons{{"CODIGO", "DESCRICAO", "QTDE"}};
 
